@@ -1,0 +1,42 @@
+#include "NumberPattern.h"
+
+#include <cmath>
+
+QString NumberPattern::Fixed(double value, int decimals, int minIntegerDigits, bool grouped,
+                             const QLocale& locale) {
+  if (!std::isfinite(value)) {
+    return locale.toString(value);
+  }
+  const double scale = std::pow(10.0, decimals);
+  // std::round takes halves away from zero; the scaled value stays exact for the sizes here.
+  const double scaled = std::round(std::fabs(value) * scale);
+  const double integerPart = std::floor(scaled / scale);
+  const double fraction = scaled - integerPart * scale;
+
+  QString integerText = QString::number(integerPart, 'f', 0);
+  integerText = integerText.rightJustified(minIntegerDigits, QLatin1Char('0'));
+  if (grouped && integerText.size() > 3) {
+    const QString separator = locale.groupSeparator();
+    for (qsizetype at = integerText.size() - 3; at > 0; at -= 3) {
+      integerText.insert(at, separator);
+    }
+  }
+  QString text = (value < 0 && scaled != 0) ? locale.negativeSign() + integerText : integerText;
+  if (decimals > 0) {
+    text += locale.decimalPoint();
+    text += QString::number(fraction, 'f', 0).rightJustified(decimals, QLatin1Char('0'));
+  }
+  return text;
+}
+
+QString NumberPattern::Grouped1(double value, const QLocale& locale) {
+  return Fixed(value, 1, 1, true, locale);
+}
+
+QString NumberPattern::Percent2(double ratio, const QLocale& locale) {
+  return Fixed(ratio * 100.0, 2, 2, false, locale) + locale.percent();
+}
+
+QString NumberPattern::Percent1(double ratio, const QLocale& locale) {
+  return Fixed(ratio * 100.0, 1, 1, false, locale) + locale.percent();
+}
