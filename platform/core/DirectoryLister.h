@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+// One entry of a folder listing. Sizes are apparent sizes (st_size) in bytes.
+struct FolderEntry {
+  std::uint32_t nameOffset;  // into FolderListing::names, NUL-terminated
+  std::uint32_t nameLength;
+  bool isFolder;             // a directory, or a link that resolves to one
+  std::uint64_t size;        // of a file (a link's own size); 0 for folders
+};
+
+// The entries of one folder, names kept in one buffer so a listing costs two allocations.
+struct FolderListing {
+  std::vector<char> names;
+  std::vector<FolderEntry> entries;
+
+  const char* Name(const FolderEntry& entry) const { return names.data() + entry.nameOffset; }
+  void Clear() {
+    names.clear();
+    entries.clear();
+  }
+};
+
+// Device and inode of an open folder.
+struct FolderIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+// How much Read must find out about files.
+enum class ListingDetail { Sizes, FoldersOnly };
+
+// What the scan needs of the file system: open a folder, read all its entries, close it.
+// Handles are small integers; kNoFolder marks a failure. Implementations must be usable
+// from several threads at once with distinct handles.
+class DirectoryLister {
+ public:
+  static constexpr int kNoFolder = -1;
+
+  virtual ~DirectoryLister() = default;
+
+  // Opens the folder `name` (one name) inside the open folder `parent`, following links;
+  // with parent == kNoFolder, `name` is a whole path, of any length. Returns kNoFolder when
+  // the folder cannot be opened.
+  virtual int Open(int parent, const char* name) = 0;
+  virtual bool Identify(int folder, FolderIdentity& identity) = 0;
+  // True for kernel pseudo file systems (proc, sysfs, ...), which hold no disk space.
+  virtual bool IsPseudoFileSystem(int folder) = 0;
+  // Replaces `out` with the folder's entries in listing order, leaving out "." and ".." and
+  // every name that begins with "." (the program never counts those). With FoldersOnly a
+  // file's size may be left 0. Returns false when the folder cannot be read; `out` then holds
+  // what was read before the failure.
+  virtual bool Read(int folder, FolderListing& out, ListingDetail detail) = 0;
+  virtual void Close(int folder) = 0;
+};

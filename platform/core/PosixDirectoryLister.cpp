@@ -1,0 +1,181 @@
+#include "PosixDirectoryLister.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+struct LinuxDirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+int OpenAt(int parent, const char* name) {
+  int fd;
+  do {
+    fd = ::openat(parent, name, kOpenFlags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A path longer than the kernel takes in one call is opened one component at a time, so
+// depth never makes a folder unreachable.
+int OpenLongPath(const char* path) {
+  const std::string whole(path);
+  int fd = OpenAt(AT_FDCWD, whole[0] == '/' ? "/" : ".");
+  std::size_t at = 0;
+  while (fd >= 0 && at < whole.size()) {
+    const std::size_t slash = whole.find('/', at);
+    const std::size_t end = slash == std::string::npos ? whole.size() : slash;
+    if (end > at) {
+      const std::string component = whole.substr(at, end - at);
+      const int next = OpenAt(fd, component.c_str());
+      ::close(fd);
+      fd = next;
+    }
+    at = end + 1;
+  }
+  return fd;
+}
+
+bool IsPseudoMagic(long type) {
+  switch (static_cast<unsigned long>(type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case 0x62656570:  // configfs
+    case EFIVARFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case 0x19800202:  // mqueue
+    case 0x65735543:  // fusectl
+    case BINFMTFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case NSFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsDot(const char* name) { return name[0] == '.'; }
+
+// Classifies one entry; false when it vanished or cannot be looked at (it is then left out).
+bool Classify(int folder, const char* name, unsigned char type, ListingDetail detail, FolderEntry& entry) {
+  if (type == DT_DIR) {
+    entry.isFolder = true;
+    return true;
+  }
+  const bool plainFile = type == DT_REG || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+  if (plainFile && detail == ListingDetail::FoldersOnly) {
+    entry.isFolder = false;
+    return true;
+  }
+  struct stat st;
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    entry.isFolder = true;
+    return true;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (::fstatat(folder, name, &target, AT_NO_AUTOMOUNT) == 0 && S_ISDIR(target.st_mode)) {
+      entry.isFolder = true;
+      return true;
+    }
+  }
+  entry.isFolder = false;
+  entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return true;
+}
+
+}  // namespace
+
+int PosixDirectoryLister::Open(int parent, const char* name) {
+  if (parent != kNoFolder) {
+    return OpenAt(parent, name);
+  }
+  const int fd = OpenAt(AT_FDCWD, name);
+  if (fd < 0 && errno == ENAMETOOLONG) {
+    return OpenLongPath(name);
+  }
+  return fd;
+}
+
+bool PosixDirectoryLister::Identify(int folder, FolderIdentity& identity) {
+  struct stat st;
+  if (::fstat(folder, &st) != 0) {
+    return false;
+  }
+  identity.device = st.st_dev;
+  identity.inode = st.st_ino;
+  return true;
+}
+
+bool PosixDirectoryLister::IsPseudoFileSystem(int folder) {
+  struct statfs fs;
+  return ::fstatfs(folder, &fs) == 0 && IsPseudoMagic(fs.f_type);
+}
+
+bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail detail) {
+  out.Clear();
+  alignas(LinuxDirent64) char buffer[64 * 1024];
+  for (;;) {
+    const long got = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+    if (got == 0) {
+      return true;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    for (long at = 0; at < got;) {
+      const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+      at += dirent->d_reclen;
+      const char* name = dirent->d_name;
+      if (IsDot(name)) {
+        continue;
+      }
+      FolderEntry entry{0, 0, false, 0};
+      if (!Classify(folder, name, dirent->d_type, detail, entry)) {
+        continue;
+      }
+      const std::size_t length = std::strlen(name);
+      entry.nameOffset = static_cast<std::uint32_t>(out.names.size());
+      entry.nameLength = static_cast<std::uint32_t>(length);
+      out.names.insert(out.names.end(), name, name + length + 1);
+      out.entries.push_back(entry);
+    }
+  }
+}
+
+void PosixDirectoryLister::Close(int folder) { ::close(folder); }
+
+PosixDirectoryLister& PosixDirectoryLister::Shared() {
+  static PosixDirectoryLister lister;
+  return lister;
+}

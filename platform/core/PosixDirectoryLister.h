@@ -1,0 +1,17 @@
+#pragma once
+
+#include "DirectoryLister.h"
+
+// The lister over the Linux system calls: openat, getdents64, fstatat, fstatfs.
+// Holds no state, so one instance serves any number of threads.
+class PosixDirectoryLister : public DirectoryLister {
+ public:
+  int Open(int parent, const char* name) override;
+  bool Identify(int folder, FolderIdentity& identity) override;
+  bool IsPseudoFileSystem(int folder) override;
+  bool Read(int folder, FolderListing& out, ListingDetail detail) override;
+  void Close(int folder) override;
+
+  // A process-wide instance.
+  static PosixDirectoryLister& Shared();
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+#include "DirectoryLister.h"
+#include "KeyedCollection.h"
+#include "TreeView.h"
+
+class DrawingSurface;
+class ListView;
+class TextList;
+
+// Fills a folder tree widget one level at a time. SetRoot scans the chosen folder once and
+// keeps one record per folder in colFolderInfo; PopulateNode adds a folder node's children
+// from those records; ExpandNode turns a node's "FILLER" placeholder into its children.
+//
+// Node conventions: the key is the folder key (an absolute path ending in "/"; below the
+// root, the parent's key, the name and "/"); the text is the name, " [", the size text and
+// "]"; Tag holds the size in bytes as whole-number decimal text; a folder with subfolders
+// whose children are not added yet has one keyless child "FILLER".
+// Folder keys compare exactly: Linux folder names tell letter case apart.
+class cNodePopulater {
+ public:
+  // `lister` reads the file system (the POSIX lister when null); it must outlive the populater.
+  explicit cNodePopulater(DirectoryLister* lister = nullptr);
+  cNodePopulater(const cNodePopulater&) = delete;
+  cNodePopulater& operator=(const cNodePopulater&) = delete;
+
+  TreeView* oTreeView() const { return oTreeView_; }
+  void SetoTreeView(TreeView* tree) { oTreeView_ = tree; }
+
+  // Removes the node's placeholder and adds its children once. A node without children is
+  // left alone.
+  void ExpandNode(TreeNode& N);
+  // Adds the children of the node with key `sStartFolder` unless already added. The key must
+  // be one that SetRoot or an earlier PopulateNode added (KeyError otherwise).
+  void PopulateNode(const QString& sStartFolder);
+  // Clears the tree, scans `sRootFolder` (an absolute path ending in "/") and adds its node.
+  void SetRoot(const QString& sRootFolder);
+
+  // The breakdown of one clicked node into `lvwFolders`, the chart on `Canvas` and its legend.
+  void GraphNode(TreeNode& N, DrawingSurface& Canvas);
+  // Where GraphNode writes: the four-column list, the legend list and the window's font name.
+  void SetBreakdownTargets(ListView* lvwFolders, TextList* legend, const QString& fontName);
+
+ private:
+  friend class cNodePopulaterPeer;
+
+  double GetFolderSize(const QString& sFolder, bool& bHasSubFolders);
+  std::int32_t GetSubFolders(const QString& sFolder, QStringList& asNames);
+  static QString FormatSize(double dSize);
+  static QString GetFolderName(const QString& sPath);
+  static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
+
+  void AddFolderNode(const QString& parentKey, const QString& key, const QString& name);
+  static QString NodeText(const QString& name, double size);
+
+  // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
+  TreeView* oTreeView_ = nullptr;
+  DirectoryLister* lister_;
+  KeyedCollection<bool> colPopulated{KeyCompare::Exact};
+  KeyedCollection<QString> colFolderInfo{KeyCompare::Exact};
+  ListView* lvwFolders_ = nullptr;
+  TextList* legend_ = nullptr;
+  QString fontName_;
+};

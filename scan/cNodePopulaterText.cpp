@@ -1,0 +1,25 @@
+// The size and name texts of cNodePopulater.
+#include "NumberPattern.h"
+#include "cNodePopulater.h"
+
+QString cNodePopulater::FormatSize(double dSize) {
+  if (dSize < 1024) {
+    return QString::number(dSize, 'g', 15) + QStringLiteral(" bytes");
+  }
+  const double kilobytes = dSize / 1024;
+  if (kilobytes < 1000) {
+    return NumberPattern::Grouped1(kilobytes) + QStringLiteral(" kb");
+  }
+  return NumberPattern::Grouped1(kilobytes / 1024) + QStringLiteral(" mb");
+}
+
+QString cNodePopulater::GetFolderName(const QString& sPath) {
+  const qsizetype n = sPath.size();
+  // The last character is the trailing "/" and is not looked at.
+  for (qsizetype p = n - 2; p >= 0; --p) {
+    if (sPath.at(p) == QLatin1Char('/')) {
+      return sPath.mid(p + 1, n - p - 2);
+    }
+  }
+  return sPath;
+}
