@@ -1,0 +1,190 @@
+#include "cPieChart.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "Nearest.h"
+#include "NumberPattern.h"
+
+namespace {
+
+// A hair above the double nearest to 2π; the angles of the slices are built on this value.
+constexpr double kFullTurn = 6.28318530717959;
+// Each slice starts this much before the end of the one before, so no gap shows between them.
+constexpr double kOverlap = 0.01;
+
+}  // namespace
+
+cPieChart::cPieChart() : palette_{0xFFu, 0xFFFFu, 0xFF0000u} {}
+
+OleColor cPieChart::Palette(int index) const {
+  if (index < 0 || index >= static_cast<int>(palette_.size())) {
+    throw std::out_of_range("palette index out of range");
+  }
+  return palette_[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<cSections> cPieChart::Sections() {
+  if (!sections_) {
+    sections_ = std::make_shared<cSections>();
+  }
+  return sections_;
+}
+
+void cPieChart::SetSections(std::shared_ptr<cSections> sections) { sections_ = std::move(sections); }
+
+void cPieChart::SetCanvas(DrawingSurface* canvas) { canvas_ = canvas; }
+
+DrawingSurface* cPieChart::Canvas() const { return canvas_; }
+
+void cPieChart::SetLegend(TextList* legend) { legend_ = legend; }
+
+TextList* cPieChart::Legend() const { return legend_; }
+
+void cPieChart::Draw() {
+  const std::shared_ptr<cSections> sections = Sections();
+  const int count = sections->Count();
+  std::vector<double> fraction(static_cast<std::size_t>(count) + 1, 0.0);
+  double total = 0;
+  for (int i = 1; i <= count; ++i) {
+    total += sections->Item(i)->Size();
+  }
+  // Nothing to divide: leave the surface, the legend and the list as they are.
+  if (count == 0 || !(total > 0) || !std::isfinite(total)) {
+    return;
+  }
+  if (canvas_ == nullptr) {
+    throw std::logic_error("cPieChart::Draw needs a canvas");
+  }
+  for (int i = 1; i <= count; ++i) {
+    fraction[static_cast<std::size_t>(i)] = sections->Item(i)->Size() / total;
+  }
+  if (legend_ != nullptr) {
+    legend_->Clear();
+  }
+  const Frame frame = FrameOfCanvas();
+  canvas_->Cls();
+  GroupSmallSections(*sections, fraction);
+
+  std::vector<SliceAngles> angles(static_cast<std::size_t>(sections->Count()) + 1);
+  if (sections->Count() == 1) {
+    DrawWhole(*sections->Item(1), frame);
+  } else {
+    DrawSlices(*sections, total, frame, angles);
+  }
+  DrawLabels(*sections, frame, angles);
+}
+
+cPieChart::Frame cPieChart::FrameOfCanvas() const {
+  Frame frame;
+  frame.centre.X = Nearest::Int16(std::trunc(Nearest::Whole(canvas_->ScaleWidth()) / 2));
+  frame.centre.Y = Nearest::Int16(std::trunc(Nearest::Whole(canvas_->ScaleHeight()) / 2));
+  frame.halfAxes.X = Nearest::Int16(frame.centre.X * 0.7);
+  frame.halfAxes.Y = Nearest::Int16(frame.centre.Y * 0.7);
+  return frame;
+}
+
+// Walks from the last section down, so removing one keeps the positions still to visit and
+// fraction(i) always belongs to section i.
+void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double>& fraction) {
+  cSections others(sections.Compare());
+  double otherSize = 0;
+  const double limit = 3.0 / 100;
+  for (int i = sections.Count(); i >= 1; --i) {
+    if (fraction[static_cast<std::size_t>(i)] < limit) {
+      const std::shared_ptr<cSection> section = sections.Item(i);
+      others.Add(section->Size(), section->Color(), section->Text(), section->Key());
+      otherSize += section->Size();
+      sections.Remove(i);
+    }
+  }
+  if (others.Count() > 0) {
+    sections.Add(otherSize, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"), QString());
+    ListOtherSections(others);
+  }
+}
+
+void cPieChart::DrawWhole(const cSection& section, const Frame& frame) {
+  canvas_->SetFillColor(section.Color() == -1 ? palette_[0] : static_cast<OleColor>(section.Color()));
+  const ChartPoint c = frame.centre;
+  const ChartPoint r = frame.halfAxes;
+  canvas_->hDC().Ellipse(c.X - r.X, c.Y + r.Y, c.X + r.X, c.Y - r.Y);
+}
+
+void cPieChart::DrawSlices(cSections& sections, double total, const Frame& frame,
+                           std::vector<SliceAngles>& angles) {
+  const int n = sections.Count();
+  const int modulus = n % 2 != 0 ? 3 : 2;
+  const ChartPoint c = frame.centre;
+  const ChartPoint r = frame.halfAxes;
+  for (int i = 1; i <= n; ++i) {
+    const std::shared_ptr<cSection> section = sections.Item(i);
+    const double f = section->Size() / total;
+    const double prev = angles[static_cast<std::size_t>(i - 1)].EndAngle;
+    SliceAngles& slice = angles[static_cast<std::size_t>(i)];
+    slice.StartAngle = prev - kOverlap;
+    slice.EndAngle = f * kFullTurn + prev;
+    const ChartPoint ps = PointOnEllipse(slice.StartAngle, r, c);
+    const ChartPoint pe = PointOnEllipse(slice.EndAngle, r, c);
+    canvas_->SetFillColor(FillOf(*section, i, modulus));
+    // The surface's arc runs counter-clockwise, so passing the end point first fills the
+    // wedge that runs clockwise on screen from the start angle to the end angle.
+    canvas_->hDC().Pie(c.X - r.X, c.Y + r.Y, c.X + r.X, c.Y - r.Y, pe.X, pe.Y, ps.X, ps.Y);
+    if (legend_ != nullptr) {
+      legend_->AddItem(section->Text() + QLatin1Char(':') + NumberPattern::Percent1(f));
+    }
+  }
+}
+
+// With an even count the colours alternate yellow, red; with an odd one yellow, blue, red, so
+// the last slice never shares a colour with the first.
+OleColor cPieChart::FillOf(const cSection& section, int position, int modulus) const {
+  if (section.Color() != -1) {
+    return static_cast<OleColor>(section.Color());
+  }
+  return palette_[static_cast<std::size_t>(position % modulus)];
+}
+
+void cPieChart::DrawLabels(cSections& sections, const Frame& frame,
+                           const std::vector<SliceAngles>& angles) {
+  for (int i = 1; i <= sections.Count(); ++i) {
+    const SliceAngles& slice = angles[static_cast<std::size_t>(i)];
+    const double middle = (slice.StartAngle + slice.EndAngle) / 2;
+    const ChartPoint p = PointOnEllipse(middle, frame.halfAxes, frame.centre);
+    DrawLabel(sections.Item(i)->Text(), p.X, p.Y);
+  }
+}
+
+// Product and sum in extended precision, rounded once.
+cPieChart::ChartPoint cPieChart::PointOnEllipse(double angle, ChartPoint halfAxes, ChartPoint centre) {
+  const long double x = static_cast<long double>(std::cos(angle)) * halfAxes.X + centre.X;
+  const long double y = static_cast<long double>(std::sin(angle)) * halfAxes.Y + centre.Y;
+  return ChartPoint{Nearest::Int16(x), Nearest::Int16(y)};
+}
+
+void cPieChart::DrawLabel(QString text, std::int16_t x, std::int16_t y) {
+  const int w = Nearest::Int16(canvas_->TextWidth(text));
+  const int h = Nearest::Int16(canvas_->TextHeight(text));
+  // Integer division truncates toward zero, which centres the text on the anchor.
+  const int left = x - w / 2;
+  const int top = y - h / 2;
+  using Box = DrawingSurface::BoxForm;
+  canvas_->Line(Box::Outlined, Nearest::Saturate16(left - 3), Nearest::Saturate16(top - 3),
+                Nearest::Saturate16(w + 6), Nearest::Saturate16(h + 6), kWindowTextColor);
+  // One pixel inside the outline, so exactly the frame stays dark.
+  canvas_->Line(Box::Filled, Nearest::Saturate16(left - 2), Nearest::Saturate16(top - 2),
+                Nearest::Saturate16(w + 4), Nearest::Saturate16(h + 4), k3DHighlightColor);
+  canvas_->SetCurrentX(Nearest::Saturate16(left));
+  canvas_->SetCurrentY(Nearest::Saturate16(top));
+  canvas_->Print(text);
+}
+
+void cPieChart::ListOtherSections(const cSections& others) {
+  if (legend_ == nullptr) {
+    return;
+  }
+  for (int i = 1; i <= others.Count(); ++i) {
+    legend_->AddItem(QStringLiteral("Other - ") + others.Item(i)->Text());
+  }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "DrawingSurface.h"
+#include "OleColor.h"
+#include "TextList.h"
+#include "cSections.h"
+
+// Draws a list of sections as a pie on a drawing surface and writes its legend into a text
+// list. Sections below 3/100 of the total are gathered into one green slice "その他"; the
+// others take their own colour or, for colour -1, one from the palette by position.
+class cPieChart {
+ public:
+  // A point or a pair of half-axes in surface pixels.
+  struct ChartPoint {
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+  };
+  // The angles of one slice in radians; growing angles turn clockwise on screen.
+  struct SliceAngles {
+    double StartAngle = 0;
+    double EndAngle = 0;
+  };
+
+  // Colour of the grouped slice.
+  static constexpr OleColor kOtherColor = 0xFF00;
+
+  cPieChart();
+
+  // Default slice colours: 0 red (0xFF), 1 yellow (0xFFFF), 2 blue (0xFF0000). Throws
+  // std::out_of_range for another index.
+  OleColor Palette(int index) const;
+
+  // The sections to draw; the first read creates an empty case-blind list when none is set.
+  std::shared_ptr<cSections> Sections();
+  void SetSections(std::shared_ptr<cSections> sections);
+
+  // The surface drawn on; not owned, must outlive every Draw.
+  void SetCanvas(DrawingSurface* canvas);
+  DrawingSurface* Canvas() const;
+  // The legend list; not owned. Without one, Draw writes no legend lines.
+  void SetLegend(TextList* legend);
+  TextList* Legend() const;
+
+  // Empties the legend, clears the surface and draws the pie centred on it, filling 70 % of
+  // each half-axis. Changes Sections(): grouped sections are removed and "その他" appended.
+  // With no section, or with sizes that give no positive finite total, it changes nothing at
+  // all. Throws std::logic_error when there are sections but no canvas. Failures of the
+  // sections or the surface pass to the caller; what was drawn until then stays.
+  void Draw();
+
+ private:
+  struct Frame {
+    ChartPoint centre;
+    ChartPoint halfAxes;
+  };
+
+  Frame FrameOfCanvas() const;
+  void GroupSmallSections(cSections& sections, const std::vector<double>& fraction);
+  void DrawWhole(const cSection& section, const Frame& frame);
+  void DrawSlices(cSections& sections, double total, const Frame& frame,
+                  std::vector<SliceAngles>& angles);
+  void DrawLabels(cSections& sections, const Frame& frame, const std::vector<SliceAngles>& angles);
+  OleColor FillOf(const cSection& section, int position, int modulus) const;
+
+  // The rim point at `angle` of the ellipse with these half-axes around `centre`.
+  static ChartPoint PointOnEllipse(double angle, ChartPoint halfAxes, ChartPoint centre);
+  // A framed light box with `text` centred on (x, y).
+  void DrawLabel(QString text, std::int16_t x, std::int16_t y);
+  // One "Other - " legend line per section of `others`, in its order.
+  void ListOtherSections(const cSections& others);
+
+  std::array<OleColor, 3> palette_;
+  std::shared_ptr<cSections> sections_;
+  DrawingSurface* canvas_ = nullptr;
+  TextList* legend_ = nullptr;
+};

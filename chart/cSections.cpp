@@ -1,0 +1,102 @@
+#include "cSections.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The middle of two positions, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
+int MiddlePosition(int lFirst, int lLast) {
+  const long long sum = static_cast<long long>(lFirst) + lLast;
+  long long middle = sum / 2;
+  if (sum % 2 != 0 && middle % 2 != 0) {
+    ++middle;
+  }
+  return static_cast<int>(middle);
+}
+
+}  // namespace
+
+cSections::cSections(KeyCompare compare) : colSections(compare) {}
+
+std::shared_ptr<cSection> cSections::Add(double size, std::int32_t color, QString text, QString key) {
+  auto section = std::make_shared<cSection>();
+  section->SetColor(color);
+  section->SetSize(size);
+  section->SetText(text);
+  section->SetKey(key);
+  colSections.Add(section, key);
+  return section;
+}
+
+void cSections::Sort(std::int32_t eOrder) {
+  if (eOrder == 1 && Count() != 0) {
+    SortRange(1, Count());
+  }
+}
+
+std::shared_ptr<cSection> cSections::Item(int position) const { return colSections.Item(position); }
+
+std::shared_ptr<cSection> cSections::Item(const QString& key) const { return colSections.Item(key); }
+
+void cSections::Remove(int position) { colSections.Remove(position); }
+
+void cSections::Remove(const QString& key) { colSections.Remove(key); }
+
+// A quicksort whose two calls per range (left part first, then right) run from an explicit
+// stack rather than the call stack: the exchanges come in exactly the recursive order, but a
+// badly split list of many thousand folders cannot overflow the thread's stack.
+void cSections::SortRange(int lFirst, int lLast) {
+  std::vector<std::pair<int, int>> pending{{lFirst, lLast}};
+  while (!pending.empty()) {
+    const auto [first, last] = pending.back();
+    pending.pop_back();
+    int i = 0;
+    int j = 0;
+    Partition(first, last, i, j);
+    // Pushed right first so that the left part is sorted first.
+    if (i < last) {
+      pending.emplace_back(i, last);
+    }
+    if (first < j) {
+      pending.emplace_back(first, j);
+    }
+  }
+}
+
+void cSections::Partition(int lFirst, int lLast, int& i, int& j) {
+  const double pivot = Item(MiddlePosition(lFirst, lLast))->Size();
+  i = lFirst;
+  j = lLast;
+  while (i <= j) {
+    while (i < lLast && Item(i)->Size() < pivot) {
+      ++i;
+    }
+    while (j > lFirst && pivot < Item(j)->Size()) {
+      --j;
+    }
+    if (i <= j) {
+      Exchange(i, j);
+      ++i;
+      --j;
+    }
+  }
+}
+
+// Swaps values, not records: each position keeps its record and the key it was added under.
+void cSections::Exchange(int i, int j) {
+  const auto a = Item(i);
+  const auto b = Item(j);
+  const std::int32_t color = a->Color();
+  const QString key = a->Key();
+  const double size = a->Size();
+  const QString text = a->Text();
+  a->SetColor(b->Color());
+  a->SetKey(b->Key());
+  a->SetSize(b->Size());
+  a->SetText(b->Text());
+  b->SetColor(color);
+  b->SetKey(key);
+  b->SetSize(size);
+  b->SetText(text);
+}
