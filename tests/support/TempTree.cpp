@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +17,40 @@ void Check(bool ok, const char* what, const QByteArray& path) {
 }
 }  // namespace
 
-TempTree::TempTree() { Check(dir_.isValid(), "temporary folder", QByteArray()); }
+namespace {
+// GNU rm walks by descriptors, so it also removes chains far deeper than PATH_MAX.
+void RemoveAll(const QByteArray& path) {
+  QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), QFile::decodeName(path)});
+  QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QFile::decodeName(path)});
+}
+}  // namespace
+
+TempTree::TempTree() {
+  Check(dir_.isValid(), "temporary folder", QByteArray());
+  dir_.setAutoRemove(false);
+}
+
+TempTree::~TempTree() { RemoveAll(QFile::encodeName(dir_.path())); }
+
+QByteArray TempTree::Chain(const QByteArray& relative, const QByteArray& name, int depth,
+                           std::int64_t bottomFileSize) {
+  int fd = ::open((Root() + relative).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Check(fd >= 0, "open", Root() + relative);
+  QByteArray suffix;
+  for (int i = 0; i < depth; ++i) {
+    Check(::mkdirat(fd, name.constData(), 0755) == 0, "mkdirat", name);
+    const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+    Check(fd >= 0, "openat", name);
+    suffix += name + '/';
+  }
+  const int file = ::openat(fd, "bottom", O_CREAT | O_WRONLY, 0644);
+  ::close(fd);
+  Check(file >= 0 && ::ftruncate(file, bottomFileSize) == 0, "bottom file", suffix);
+  ::close(file);
+  return suffix;
+}
 
 QByteArray TempTree::Root() const { return QFile::encodeName(dir_.path()) + '/'; }
 
@@ -43,6 +77,5 @@ void TempTree::Link(const QByteArray& target, const QByteArray& relative) {
 
 void TempTree::Remove(const QByteArray& relative) {
   const QByteArray path = Root() + relative;
-  QDir(QFile::decodeName(path)).removeRecursively();
-  ::unlink(path.constData());
+  RemoveAll(path);
 }

@@ -11,6 +11,7 @@
 class TempTree {
  public:
   TempTree();
+  ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
 
@@ -24,6 +25,9 @@ class TempTree {
   void File(const QByteArray& relative, std::int64_t size);
   void Link(const QByteArray& target, const QByteArray& relative);
   void Remove(const QByteArray& relative);
+  // A chain of `depth` nested folders named `name` below `relative` (paths may pass PATH_MAX);
+  // returns the chain's relative key suffix ("name/name/.../").
+  QByteArray Chain(const QByteArray& relative, const QByteArray& name, int depth, std::int64_t bottomFileSize);
 
  private:
   QTemporaryDir dir_;

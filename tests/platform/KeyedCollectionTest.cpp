@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "KeyedCollection.h"
+
+namespace {
+
+TEST(KeyedCollection, PositionsKeysAndRemovalClosingTheGap) {
+  KeyedCollection<int> c;
+  c.Add(1, "A");
+  c.Add(2, "B");
+  c.Add(3);
+  c.Add(4, "D");
+  EXPECT_EQ(c.Count(), 4);
+  EXPECT_EQ(c.Item(3), 3);
+  EXPECT_EQ(c.Item("b"), 2) << "keys compare case-blind by default";
+  c.Remove(1);
+  EXPECT_EQ(c.Item(1), 2);
+  EXPECT_EQ(c.Item("D"), 4);
+  EXPECT_EQ(c.Item(3), 4);
+  c.Remove("d");
+  EXPECT_EQ(c.Count(), 2);
+  c.Item(1) = 20;
+  EXPECT_EQ(c.Item("B"), 20);
+  int sum = 0;
+  for (int v : c) {
+    sum += v;
+  }
+  EXPECT_EQ(sum, 23);
+}
+
+TEST(KeyedCollection, ErrorsNameWhatFailedAndChangeNothing) {
+  KeyedCollection<int> c;
+  c.Add(1, "Music");
+  const struct {
+    std::function<void()> call;
+    KeyError::Kind kind;
+    const char* named;
+  } cases[] = {
+      {[&] { c.Item(0); }, KeyError::Kind::MissingPosition, "0"},
+      {[&] { c.Item(2); }, KeyError::Kind::MissingPosition, "2"},
+      {[&] { c.Item("docs"); }, KeyError::Kind::MissingKey, "docs"},
+      {[&] { c.Remove(5); }, KeyError::Kind::MissingPosition, "5"},
+      {[&] { c.Add(2, "MUSIC"); }, KeyError::Kind::DuplicateKey, "MUSIC"},
+  };
+  for (const auto& test : cases) {
+    try {
+      test.call();
+      ADD_FAILURE() << "no error for " << test.named;
+    } catch (const KeyError& error) {
+      EXPECT_EQ(error.kind(), test.kind);
+      EXPECT_NE(std::string(error.what()).find(test.named), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_EQ(c.Count(), 1);
+}
+
+TEST(KeyedCollection, ExactKeysKeepCaseTwinsApart) {
+  KeyedCollection<int> c(KeyCompare::Exact);
+  c.Add(1, "/data/Music/");
+  c.Add(2, "/data/music/");
+  EXPECT_EQ(c.Item("/data/music/"), 2);
+  EXPECT_EQ(c.Find("/data/MUSIC/"), nullptr);
+  EXPECT_THROW(c.Add(3, "/data/Music/"), KeyError);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <set>
+#include <string>
+
+#include "FileName.h"
+#include "PosixDirectoryLister.h"
+#include "TempTree.h"
+#include "cNodePopulaterPeer.h"
+
+namespace {
+
+// Fails to open any folder with one of the given names, as a folder without access would,
+// and counts the descriptors held at once.
+class TestLister : public PosixDirectoryLister {
+ public:
+  std::set<std::string> denied;
+  int open = 0;
+  int maxOpen = 0;
+
+  int Open(int parent, const char* name) override {
+    if (denied.count(name) != 0) {
+      return kNoFolder;
+    }
+    const int handle = PosixDirectoryLister::Open(parent, name);
+    if (handle != kNoFolder) {
+      maxOpen = std::max(maxOpen, ++open);
+    }
+    return handle;
+  }
+  void Close(int folder) override {
+    --open;
+    PosixDirectoryLister::Close(folder);
+  }
+};
+
+class FolderSizeScan : public ::testing::Test {
+ protected:
+  TempTree tree;
+  TestLister lister;
+  cNodePopulater populater{&lister};
+
+  double Scan(bool& hasSub) { return cNodePopulaterPeer::GetFolderSize(populater, tree.RootKey(), hasSub); }
+  const QString* Record(const QByteArray& relative) {
+    return cNodePopulaterPeer::FolderInfo(populater).Find(FileName::FromBytes(tree.Root() + relative));
+  }
+};
+
+TEST_F(FolderSizeScan, RecordsFollowTheEntryRules) {
+  tree.Folder("empty");
+  tree.Folder("files");
+  tree.File("files/a", 10);
+  tree.File("files/b", 20);
+  tree.Folder("holder");
+  tree.Folder("holder/sub");
+  tree.File(".profile", 7);
+  tree.Folder(".cache");
+  tree.File(".cache/inside", 1000);
+  tree.Folder("big");
+  tree.File("big/three", 3000000000LL);
+  tree.File("big/five", 5000000000LL);
+  tree.Folder("Music");
+  tree.File("Music/x", 1);
+  tree.Folder("music");
+  tree.File("music/y", 2);
+  tree.Folder("bad\xff name");
+  tree.File("bad\xff name/z", 5);
+  tree.Link("files/a", "filelink");     // counts its own 7 bytes
+  tree.Link("nowhere", "dangling");     // counts its own 7 bytes
+  tree.Link("../files", "holder/tofiles");  // a folder: its 30 bytes count again below holder
+
+  bool hasSub = false;
+  const double total = Scan(hasSub);
+
+  struct Case {
+    QByteArray folder;
+    const char* record;
+  } cases[] = {
+      {"", "18000000082"}, {"empty/", "00"},        {"files/", "030"},
+      {"holder/", "130"},  {"holder/sub/", "00"},   {"holder/tofiles/", "030"},
+      {"big/", "08000000000"}, {"Music/", "01"},    {"music/", "02"},
+      {"bad\xff name/", "05"},
+  };
+  for (const Case& c : cases) {
+    const QString* record = Record(c.folder);
+    ASSERT_NE(record, nullptr) << c.folder.constData();
+    EXPECT_EQ(*record, QString::fromLatin1(c.record)) << c.folder.constData();
+  }
+  EXPECT_EQ(Record(".cache/"), nullptr);
+  EXPECT_EQ(total, 8000000082.0);
+  EXPECT_TRUE(hasSub);
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 10);
+  // Post-order: the root's record is the last one stored.
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).KeyAt(10), tree.RootKey());
+}
+
+TEST_F(FolderSizeScan, UnlistableAndLoopingFoldersCountAsEmptySubfolders) {
+  tree.Folder("open");
+  tree.File("open/f", 40);
+  tree.Folder("open/locked");
+  tree.File("open/locked/hidden", 1000);
+  tree.Folder("loop");
+  tree.File("loop/g", 2);
+  tree.Link("..", "loop/up");
+  tree.Link("/proc", "kernel");
+
+  lister.denied.insert("locked");
+  bool hasSub = false;
+  EXPECT_EQ(Scan(hasSub), 42.0);
+  EXPECT_EQ(*Record("open/"), QStringLiteral("140"));
+  EXPECT_EQ(*Record("open/locked/"), QStringLiteral("00"));
+  EXPECT_EQ(*Record("loop/"), QStringLiteral("12"));
+  EXPECT_EQ(*Record("loop/up/"), QStringLiteral("00"));
+  EXPECT_EQ(*Record("kernel/"), QStringLiteral("00"));
+  EXPECT_EQ(lister.open, 0) << "every listing that was opened is closed";
+}
+
+TEST_F(FolderSizeScan, DeepChainScansWithBoundedDescriptors) {
+  tree.Folder("deep");
+  tree.File("deep/top", 1);
+  const QByteArray chain = tree.Chain("deep", "level-of-a-deep-chain", 3000, 123);
+  ASSERT_GT(chain.size(), 4096 * 10);
+
+  bool hasSub = false;
+  EXPECT_EQ(Scan(hasSub), 124.0);
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 3002);
+  EXPECT_EQ(*Record("deep/" + chain), QStringLiteral("0123"));
+  EXPECT_LE(lister.maxOpen, 70);
+  EXPECT_EQ(lister.open, 0);
+
+  // A folder whose key is far longer than PATH_MAX can still be listed.
+  const QByteArray last = "level-of-a-deep-chain/";
+  const QString parentKey = FileName::FromBytes(tree.Root() + "deep/" + chain.left(chain.size() - last.size()));
+  QStringList names;
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, parentKey, names), 1);
+  EXPECT_EQ(names, QStringList{QStringLiteral("level-of-a-deep-chain")});
+}
+
+TEST_F(FolderSizeScan, GetSubFoldersSortsCaseBlindAndLeavesArrayWhenNone) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  tree.Folder("beta");
+  tree.Folder("Alpha");
+  tree.Folder("gamma");
+  tree.File("file", 3);
+  tree.Folder(".dot");
+  tree.Link("gamma", "zeta-link");
+  tree.Folder("beta/only-files");
+  tree.File("beta/only-files/f", 1);
+
+  QStringList names;
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey(), names), 4);
+  EXPECT_EQ(names, (QStringList{"Alpha", "beta", "gamma", "zeta-link"}));
+
+  QStringList untouched{"kept"};
+  const QString filesOnly = FileName::FromBytes(tree.Root() + "beta/only-files/");
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, filesOnly, untouched), 0);
+  EXPECT_EQ(untouched, QStringList{"kept"});
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey() + "missing/", untouched), 0);
+  EXPECT_EQ(untouched, QStringList{"kept"});
+}
+
+TEST_F(FolderSizeScan, NonUtf8NameIsListedAgainByItsKey) {
+  tree.Folder("caf\xe9");
+  tree.Folder("caf\xe9/inner");
+  QStringList names;
+  ASSERT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey(), names), 1);
+  EXPECT_EQ(FileName::ToBytes(names[0]), QByteArray("caf\xe9"));
+  EXPECT_EQ(FileName::ForDisplay(names[0]), QString::fromUtf8("caf\uFFFD"));
+  QStringList inner;
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey() + names[0] + "/", inner), 1);
+}
+
+TEST_F(FolderSizeScan, HundredThousandSubfoldersListAndSort) {
+  tree.Folder("many");
+  for (int i = 99999; i >= 0; --i) {
+    tree.Folder("many/" + QByteArray::number(i).rightJustified(6, '0'));
+  }
+  QStringList names;
+  ASSERT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey() + "many/", names), 100000);
+  EXPECT_EQ(names.first(), QStringLiteral("000000"));
+  EXPECT_EQ(names.last(), QStringLiteral("099999"));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+}  // namespace
