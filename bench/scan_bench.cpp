@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "FileName.h"
@@ -23,9 +24,10 @@ class cNodePopulaterPeer {
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
   const char* dir = nullptr;
+  int threads = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
-      qputenv("RIZUROZ_SCAN_THREADS", argv[++i]);
+      threads = std::atoi(argv[++i]);
     } else {
       dir = argv[i];
     }
@@ -39,6 +41,7 @@ int main(int argc, char* argv[]) {
     path += '/';
   }
   cNodePopulater populater;
+  populater.SetScanThreads(threads);
   const auto start = std::chrono::steady_clock::now();
   const double bytes = cNodePopulaterPeer::Scan(populater, FileName::FromBytes(path));
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;

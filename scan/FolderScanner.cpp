@@ -22,8 +22,8 @@ struct FolderScanner::Frame {
 
 class FolderScanner::Walk {
  public:
-  Walk(DirectoryLister& lister, int maxOpen, const RecordSink& sink)
-      : lister_(lister), maxOpen_(std::max(2, maxOpen)), sink_(sink) {}
+  Walk(DirectoryLister& lister, int maxOpen, const RecordSink& sink, ScanCounters* counters)
+      : lister_(lister), maxOpen_(std::max(2, maxOpen)), sink_(sink), counters_(counters) {}
 
   std::uint64_t Run(const QString& rootKey, bool& hasSubFolders) {
     Frame root;
@@ -68,6 +68,9 @@ class FolderScanner::Walk {
       } else {
         frame.total += entry.size;
       }
+    }
+    if (counters_ != nullptr) {
+      counters_->Add(frame.total);
     }
     if (!frame.hasSubFolders) {
       CloseFrame(frame);
@@ -175,6 +178,7 @@ class FolderScanner::Walk {
   DirectoryLister& lister_;
   const int maxOpen_;
   const RecordSink& sink_;
+  ScanCounters* counters_;
   std::vector<Frame> stack_;
   FolderListing listing_;
   int open_ = 0;
@@ -185,7 +189,8 @@ class FolderScanner::Walk {
 FolderScanner::FolderScanner(DirectoryLister& lister, int maxOpenFolders)
     : lister_(lister), maxOpenFolders_(maxOpenFolders) {}
 
-std::uint64_t FolderScanner::Scan(const QString& rootKey, bool& hasSubFolders, const RecordSink& sink) {
-  Walk walk(lister_, maxOpenFolders_, sink);
+std::uint64_t FolderScanner::Scan(const QString& rootKey, bool& hasSubFolders, const RecordSink& sink,
+                                  ScanCounters* counters) {
+  Walk walk(lister_, maxOpenFolders_, sink, counters);
   return walk.Run(rootKey, hasSubFolders);
 }

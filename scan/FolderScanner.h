@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DirectoryLister.h"
+#include "ScanCounters.h"
 
 // Walks a folder and everything below it once and reports one record per folder, each
 // folder after all of its subfolders. Sizes are apparent sizes, summed as whole numbers.
@@ -25,7 +26,9 @@ class FolderScanner {
   explicit FolderScanner(DirectoryLister& lister, int maxOpenFolders = 64);
 
   // Scans the folder with key `rootKey` (an absolute path ending in "/"); returns its total.
-  std::uint64_t Scan(const QString& rootKey, bool& hasSubFolders, const RecordSink& sink);
+  // `counters`, when given, is bumped once per folder read.
+  std::uint64_t Scan(const QString& rootKey, bool& hasSubFolders, const RecordSink& sink,
+                     ScanCounters* counters = nullptr);
 
  private:
   struct Frame;

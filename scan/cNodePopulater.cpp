@@ -1,6 +1,5 @@
 #include "cNodePopulater.h"
 
-#include "FolderScanner.h"
 #include "PosixDirectoryLister.h"
 
 cNodePopulater::cNodePopulater(DirectoryLister* lister)
@@ -67,7 +66,9 @@ QString cNodePopulater::NodeText(const QString& name, double size) {
 }
 
 double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolders) {
-  FolderScanner scanner(*lister_);
+  const int threads = scanThreads_ > 0 ? scanThreads_ : ParallelFolderScanner::DefaultThreads(sFolder);
+  ParallelFolderScanner scanner(*lister_, threads);
+  scanner.SetProgress(scanProgress_);
   const std::uint64_t total = scanner.Scan(sFolder, bHasSubFolders,
                                            [this](const QString& key, bool hasSubFolders, std::uint64_t size) {
                                              if (colFolderInfo.Contains(key)) {

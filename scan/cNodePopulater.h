@@ -7,6 +7,7 @@
 
 #include "DirectoryLister.h"
 #include "KeyedCollection.h"
+#include "ParallelFolderScanner.h"
 #include "TreeView.h"
 
 class DrawingSurface;
@@ -41,6 +42,11 @@ class cNodePopulater {
   // Clears the tree, scans `sRootFolder` (an absolute path ending in "/") and adds its node.
   void SetRoot(const QString& sRootFolder);
 
+  // Worker threads of the scan (0: one per core, or one on a rotating disk).
+  void SetScanThreads(int threads) { scanThreads_ = threads; }
+  // Called on the calling thread about ten times a second while a scan runs.
+  void SetScanProgress(ParallelFolderScanner::Progress progress) { scanProgress_ = std::move(progress); }
+
   // The breakdown of one clicked node into `lvwFolders`, the chart on `Canvas` and its legend.
   void GraphNode(TreeNode& N, DrawingSurface& Canvas);
   // Where GraphNode writes: the four-column list, the legend list and the window's font name.
@@ -66,4 +72,6 @@ class cNodePopulater {
   ListView* lvwFolders_ = nullptr;
   TextList* legend_ = nullptr;
   QString fontName_;
+  int scanThreads_ = 0;
+  ParallelFolderScanner::Progress scanProgress_;
 };

@@ -1,0 +1,294 @@
+#include "ParallelFolderScanner.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <QByteArray>
+#include <QFile>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "FileName.h"
+
+namespace {
+
+// An open folder kept for opening its subfolders by name; closed with the last reference.
+struct HeldFolder {
+  HeldFolder(DirectoryLister& lister, int handle, std::atomic<int>& held)
+      : lister(lister), handle(handle), held(held) {}
+  ~HeldFolder() {
+    lister.Close(handle);
+    held.fetch_sub(1, std::memory_order_relaxed);
+  }
+  DirectoryLister& lister;
+  int handle;
+  std::atomic<int>& held;
+};
+
+struct Node {
+  Node* parent = nullptr;
+  QString key;
+  QByteArray name;  // within the parent
+  std::shared_ptr<HeldFolder> parentFolder;
+  FolderIdentity identity;
+  bool identified = false;
+  bool hasSubFolders = false;
+  std::atomic<int> pending{1};  // itself, plus one per unfinished subfolder
+  std::atomic<std::uint64_t> total{0};
+};
+
+struct Record {
+  std::uint64_t sequence;
+  QString key;
+  std::uint64_t total;
+  bool hasSubFolders;
+};
+
+}  // namespace
+
+class ParallelFolderScanner::Pool {
+ public:
+  Pool(DirectoryLister& lister, int maxHeld) : lister_(lister), maxHeld_(maxHeld) {}
+
+  void Run(Node* root, int threads) {
+    Push({root});
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    records_.resize(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i) {
+      workers.emplace_back([this, i] { Work(records_[static_cast<std::size_t>(i)]); });
+    }
+    for (std::thread& worker : workers) {
+      worker.join();
+    }
+  }
+
+  bool WaitDone(std::chrono::milliseconds interval) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return doneCv_.wait_for(lock, interval, [this] { return done_; });
+  }
+
+  ScanCounters counters;
+
+  void MarkDone() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    workCv_.notify_all();
+    doneCv_.notify_all();
+  }
+
+  // All records, each folder after its subfolders.
+  std::vector<Record> TakeRecords() {
+    std::vector<Record> all(sequence_.load());
+    for (std::vector<Record>& part : records_) {
+      for (Record& record : part) {
+        const std::size_t at = record.sequence;
+        all[at] = std::move(record);
+      }
+    }
+    return all;
+  }
+
+ private:
+  void Push(std::initializer_list<Node*> nodes) { Push(std::vector<Node*>(nodes)); }
+  void Push(const std::vector<Node*>& nodes) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stack_.insert(stack_.end(), nodes.rbegin(), nodes.rend());
+    }
+    if (nodes.size() == 1) {
+      workCv_.notify_one();
+    } else {
+      workCv_.notify_all();
+    }
+  }
+
+  void Work(std::vector<Record>& records) {
+    FolderListing listing;
+    std::vector<Node*> children;
+    for (;;) {
+      Node* node = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        workCv_.wait(lock, [this] { return done_ || !stack_.empty(); });
+        if (done_) {
+          return;
+        }
+        node = stack_.back();
+        stack_.pop_back();
+      }
+      Read(*node, listing, children);
+      if (!children.empty()) {
+        Push(children);
+      }
+      Finish(node, records);
+    }
+  }
+
+  void Read(Node& node, FolderListing& listing, std::vector<Node*>& children) {
+    children.clear();
+    const int handle = Open(node);
+    if (handle == DirectoryLister::kNoFolder) {
+      counters.Add(0);
+      return;
+    }
+    if (!Enterable(node, handle)) {
+      lister_.Close(handle);
+      counters.Add(0);
+      return;
+    }
+    lister_.Read(handle, listing, ListingDetail::Sizes);
+    std::uint64_t files = 0;
+    for (const FolderEntry& entry : listing.entries) {
+      if (entry.isFolder) {
+        auto* child = new Node;
+        child->parent = &node;
+        child->name = QByteArray(listing.Name(entry), static_cast<qsizetype>(entry.nameLength));
+        child->key = node.key + FileName::FromBytes(child->name) + QLatin1Char('/');
+        children.push_back(child);
+      } else {
+        files += entry.size;
+      }
+    }
+    node.total.fetch_add(files, std::memory_order_relaxed);
+    node.hasSubFolders = !children.empty();
+    node.pending.fetch_add(static_cast<int>(children.size()), std::memory_order_relaxed);
+    counters.Add(files);
+    if (children.empty()) {
+      lister_.Close(handle);
+    } else if (held_.fetch_add(1, std::memory_order_relaxed) < maxHeld_) {
+      auto folder = std::make_shared<HeldFolder>(lister_, handle, held_);
+      for (Node* child : children) {
+        child->parentFolder = folder;
+      }
+    } else {
+      held_.fetch_sub(1, std::memory_order_relaxed);
+      lister_.Close(handle);
+    }
+  }
+
+  int Open(Node& node) {
+    std::shared_ptr<HeldFolder> parent = std::move(node.parentFolder);
+    if (parent) {
+      return lister_.Open(parent->handle, node.name.constData());
+    }
+    return lister_.Open(DirectoryLister::kNoFolder, FileName::ToBytes(node.key).constData());
+  }
+
+  // False for a folder on a kernel pseudo file system, or one already among its ancestors.
+  bool Enterable(Node& node, int handle) {
+    if (!lister_.Identify(handle, node.identity)) {
+      return false;
+    }
+    node.identified = true;
+    for (const Node* up = node.parent; up != nullptr; up = up->parent) {
+      if (up->identified && up->identity == node.identity) {
+        return false;
+      }
+    }
+    const bool sameDevice = node.parent != nullptr && node.parent->identity.device == node.identity.device;
+    return sameDevice || !lister_.IsPseudoFileSystem(handle);
+  }
+
+  // Drops one pending count of `node`; the last one completes it and then its parent's.
+  void Finish(Node* node, std::vector<Record>& records) {
+    while (node != nullptr && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      const std::uint64_t total = node->total.load(std::memory_order_relaxed);
+      records.push_back(Record{sequence_.fetch_add(1), std::move(node->key), total, node->hasSubFolders});
+      Node* parent = node->parent;
+      if (parent == nullptr) {
+        rootTotal = total;
+        rootHasSubFolders = node->hasSubFolders;
+        MarkDone();
+      } else {
+        parent->total.fetch_add(total, std::memory_order_relaxed);
+        delete node;
+      }
+      node = parent;
+    }
+  }
+
+ public:
+  std::uint64_t rootTotal = 0;
+  bool rootHasSubFolders = false;
+
+ private:
+  DirectoryLister& lister_;
+  const int maxHeld_;
+  std::atomic<int> held_{0};
+  std::atomic<std::uint64_t> sequence_{0};
+  std::mutex mutex_;
+  std::condition_variable workCv_;
+  std::condition_variable doneCv_;
+  std::vector<Node*> stack_;
+  bool done_ = false;
+  std::vector<std::vector<Record>> records_;
+};
+
+ParallelFolderScanner::ParallelFolderScanner(DirectoryLister& lister, int threads, int maxHeldFolders)
+    : lister_(lister), threads_(std::max(1, threads)), maxHeldFolders_(std::max(0, maxHeldFolders)) {}
+
+void ParallelFolderScanner::SetProgress(Progress progress, std::chrono::milliseconds interval) {
+  progress_ = std::move(progress);
+  interval_ = interval;
+}
+
+std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFolders,
+                                          const FolderScanner::RecordSink& sink) {
+  Pool pool(lister_, maxHeldFolders_);
+  auto root = std::make_unique<Node>();
+  root->key = rootKey;
+  std::vector<Record> sequential;
+  std::thread runner([&] {
+    if (threads_ == 1) {
+      FolderScanner scanner(lister_);
+      pool.rootTotal = scanner.Scan(
+          rootKey, pool.rootHasSubFolders,
+          [&](const QString& key, bool sub, std::uint64_t total) {
+            sequential.push_back(Record{sequential.size(), key, total, sub});
+          },
+          &pool.counters);
+      pool.MarkDone();
+    } else {
+      pool.Run(root.get(), threads_);
+    }
+  });
+  // The calling thread only shows progress; the workers do the scan.
+  while (!pool.WaitDone(interval_)) {
+    if (progress_) {
+      progress_(pool.counters);
+    }
+  }
+  runner.join();
+  std::vector<Record> records = threads_ == 1 ? std::move(sequential) : pool.TakeRecords();
+  for (const Record& record : records) {
+    sink(record.key, record.hasSubFolders, record.total);
+  }
+  hasSubFolders = pool.rootHasSubFolders;
+  return pool.rootTotal;
+}
+
+int ParallelFolderScanner::DefaultThreads(const QString& rootKey) {
+  const int cores = std::max(1u, std::thread::hardware_concurrency());
+  struct stat st;
+  if (::stat(FileName::ToBytes(rootKey).constData(), &st) != 0) {
+    return cores;
+  }
+  // A partition's queue settings are those of its whole disk, one level up.
+  const QByteArray device = "/sys/dev/block/" + QByteArray::number(major(st.st_dev)) + ':' +
+                            QByteArray::number(minor(st.st_dev));
+  for (const char* queue : {"/queue/rotational", "/../queue/rotational"}) {
+    QFile file(QFile::decodeName(device + queue));
+    if (file.open(QIODevice::ReadOnly)) {
+      return file.read(1) == "1" ? 1 : cores;
+    }
+  }
+  return cores;
+}
