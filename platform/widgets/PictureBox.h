@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "DeviceContext.h"
+#include "DrawingSurface.h"
+#include "OleColor.h"
+
+// The chart's drawing surface: every drawing goes into a persistent image that the paint
+// event only copies. The image is made at device resolution (twice the pixels on a screen
+// of device pixel ratio 2) while all coordinates stay in logical pixels. Drawing is aliased,
+// so boxes land on whole pixels. System colours follow the widget's palette. The surface is
+// its own drawing handle: hDC() returns it as a DeviceContext.
+//
+// Defaults: background colour 0 (black), foreground colour 0x80000008 (window text), fill
+// colour 0x80FF, font "ＭＳ Ｐゴシック" 9.75 pt, print position (0, 0).
+class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
+  Q_OBJECT
+
+ public:
+  explicit PictureBox(QWidget* parent = nullptr);
+
+  // The picture as drawn so far, at device resolution.
+  const QImage& Image() const;
+
+  // Setting the background colour clears the picture to it.
+  void SetBackColor(OleColor color);
+  OleColor BackColor() const { return backColor_; }
+  // The colour of the pen and of printed text.
+  void SetForeColor(OleColor color) { foreColor_ = color; }
+  OleColor ForeColor() const { return foreColor_; }
+
+  void Cls() override;
+  double ScaleWidth() const override { return width(); }
+  double ScaleHeight() const override { return height(); }
+  void SetFillColor(OleColor color) override { fillColor_ = color; }
+  OleColor FillColor() const override { return fillColor_; }
+  DeviceContext& hDC() override { return *this; }
+  // Width of the longest line; height of one line per line of `text` (one for an empty text).
+  double TextWidth(const QString& text) const override;
+  double TextHeight(const QString& text) const override;
+  // Both corners are included: the outlined form draws the one-pixel outline of the pixels
+  // from (x1, y1) to (x1 + dx, y1 + dy), the filled form covers them all. The print position
+  // moves to (x1 + dx, y1 + dy), as drawing a line does.
+  void Line(BoxForm form, std::int16_t x1, std::int16_t y1, std::int16_t dx, std::int16_t dy,
+            OleColor color) override;
+  void SetCurrentX(std::int16_t x) override { currentX_ = x; }
+  void SetCurrentY(std::int16_t y) override { currentY_ = y; }
+  double CurrentX() const override { return currentX_; }
+  double CurrentY() const override { return currentY_; }
+  // Further lines of a text with line breaks start at the left edge.
+  void Print(const QString& text) override;
+  void SetFontSize(double points) override;
+  void SetFontName(const QString& name) override;
+  double FontSize() const override { return font_.pointSizeF(); }
+  QString FontName() const override { return fontName_; }
+
+  // Box conventions: see WedgeGeometry.
+  bool Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+  bool Ellipse(int x1, int y1, int x2, int y2) override;
+
+ protected:
+  // The device pixel ratio the image is made for; a seam for tests of high-resolution screens.
+  virtual double DeviceRatio() const { return devicePixelRatioF(); }
+
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The image, first remade if the widget's size or pixel ratio changed since it was made.
+  QImage& Canvas() const;
+  QColor Resolve(OleColor color) const;
+  bool DrawShape(const QPainterPath& path);
+
+  mutable QImage image_;
+  OleColor backColor_ = 0;
+  OleColor foreColor_ = kWindowTextColor;
+  OleColor fillColor_ = 0x80FF;
+  QFont font_;
+  QString fontName_;
+  double currentX_ = 0;
+  double currentY_ = 0;
+};

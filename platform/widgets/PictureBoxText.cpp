@@ -1,0 +1,69 @@
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "FileName.h"
+#include "PictureBox.h"
+
+// The text half of PictureBox: measuring and printing in the surface's font.
+
+namespace {
+// The lines of `text` as shown: undecodable file-name bytes become U+FFFD.
+QStringList Lines(const QString& text) {
+  QStringList lines = FileName::ForDisplay(text).split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (line.endsWith(QLatin1Char('\r'))) {
+      line.chop(1);
+    }
+  }
+  return lines;
+}
+}  // namespace
+
+double PictureBox::TextWidth(const QString& text) const {
+  // Measured on the image itself, so that the sizes are those Print draws with.
+  const QFontMetricsF metrics(font_, &Canvas());
+  double widest = 0;
+  for (const QString& line : Lines(text)) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  return widest;
+}
+
+double PictureBox::TextHeight(const QString& text) const {
+  const QFontMetricsF metrics(font_, &Canvas());
+  return static_cast<double>(Lines(text).size()) * metrics.lineSpacing();
+}
+
+void PictureBox::Print(const QString& text) {
+  QImage& canvas = Canvas();
+  const QFontMetricsF metrics(font_, &canvas);
+  double x = currentX_;
+  double y = currentY_;
+  {
+    QPainter painter(&canvas);
+    painter.setFont(font_);
+    painter.setPen(Resolve(foreColor_));
+    for (const QString& line : Lines(text)) {
+      painter.drawText(QPointF(x, y + metrics.ascent()), line);
+      x = 0;
+      y += metrics.lineSpacing();
+    }
+  }
+  currentX_ = 0;
+  currentY_ = y;
+  update();
+}
+
+void PictureBox::SetFontSize(double points) {
+  if (std::isfinite(points) && points > 0) {
+    font_.setPointSizeF(points);
+  }
+}
+
+void PictureBox::SetFontName(const QString& name) {
+  fontName_ = name;
+  font_.setFamily(name);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+#include "ListItem.h"
+
+class QtListModel;
+
+// One row of a QtListModel: its key and the texts of its four columns, as given.
+class QtListItem : public ListItem {
+ public:
+  static constexpr int kColumns = 4;
+
+  QtListItem(QtListModel& model, int row, const QString& key, const QString& text);
+
+  QString Key() const override { return key_; }
+  QString Text() const override { return texts_[0]; }
+  // Columns 1 to 3; throw KeyError for another column.
+  QString SubItem(int column) const override;
+  void SetSubItem(int column, const QString& text) override;
+
+  // Column 0 to 3, unchecked.
+  const QString& Cell(int column) const { return texts_[static_cast<std::size_t>(column)]; }
+
+ private:
+  static std::size_t SubColumn(int column);
+
+  QtListModel* model_;
+  int row_;
+  QString key_;
+  std::array<QString, kColumns> texts_;
+};
