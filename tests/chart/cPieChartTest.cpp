@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -79,6 +80,8 @@ struct FrameCase {
   const char* ellipse;
 };
 
+void PrintTo(const FrameCase& f, std::ostream* out) { *out << f.width << " x " << f.height; }
+
 class cPieChartFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 // Centre: the rounded size halved; half-axes 70 % of the centre, so a wide surface gets a wide
@@ -105,6 +108,8 @@ struct DrawCase {
   QStringList fills;
   QStringList prints;
 };
+
+void PrintTo(const DrawCase& d, std::ostream* out) { *out << d.name; }
 
 class cPieChartDrawTest : public ::testing::TestWithParam<DrawCase> {};
 

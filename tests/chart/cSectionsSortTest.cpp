@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct SortCase {
   std::vector<double> sizes;  // labelled A, B, C, ... in this order
   QStringList expected;
 };
+
+void PrintTo(const SortCase& c, std::ostream* out) { *out << c.name; }
 
 class SortOrderTest : public ::testing::TestWithParam<SortCase> {};
 
