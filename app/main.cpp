@@ -1,10 +1,12 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "FontSetup.h"
+#include "Rizuroz_m.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  QLabel window(QStringLiteral("Rizuroz"));
-  window.setWindowTitle(QStringLiteral("Rizuroz"));
+  FontSetup::Install();
+  Rizuroz_m window;
   window.show();
   return QApplication::exec();
 }

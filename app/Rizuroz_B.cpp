@@ -1,0 +1,36 @@
+#include "Rizuroz_B.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include "FileName.h"
+
+QString Rizuroz_B::sBrowseStartFolder;
+Rizuroz_B::Picker Rizuroz_B::picker_;
+
+QString Rizuroz_B::BrowseForFolder(QWidget* hWnd, const QString& sTitle, std::int32_t /*lFlags*/,
+                                   const QString& sInitialFolder) {
+  if (!sInitialFolder.isEmpty()) {
+    sBrowseStartFolder = sInitialFolder;
+  }
+  const QString chosen =
+      picker_ ? picker_(hWnd, sTitle, sBrowseStartFolder) : ShowDialog(hWnd, sTitle, sBrowseStartFolder);
+  if (chosen.isEmpty()) {
+    return QString();
+  }
+  QString path = QDir::cleanPath(QDir(chosen).absolutePath());
+  if (!path.endsWith(QLatin1Char('/'))) {
+    path += QLatin1Char('/');
+  }
+  // Folder keys keep the file name bytes exactly.
+  return FileName::FromBytes(QFile::encodeName(path));
+}
+
+void Rizuroz_B::SetPicker(Picker picker) { picker_ = std::move(picker); }
+
+QString Rizuroz_B::StartFolder() { return sBrowseStartFolder; }
+
+QString Rizuroz_B::ShowDialog(QWidget* owner, const QString& title, const QString& startFolder) {
+  return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
+}

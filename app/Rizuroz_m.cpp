@@ -1,0 +1,195 @@
+#include "Rizuroz_m.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+
+#include "FontSetup.h"
+#include "PropertyBag.h"
+
+namespace {
+constexpr int kClientWidth = 593;
+constexpr int kClientHeight = 569;
+const char* const kDefinitions = ":/app/Rizuroz_m.props";
+
+QFont DesignFont(double points) {
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPointSizeF(points);
+  return font;
+}
+}  // namespace
+
+Rizuroz_m::Rizuroz_m(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      endProgram_([] { QCoreApplication::exit(0); }) {
+  setWindowTitle(QStringLiteral("Rizuroz"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
+  setFont(DesignFont(9.75));
+  setAutoFillBackground(false);
+  QPalette grey = palette();
+  grey.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(grey);
+  CreateControls();
+  SetTabOrder();
+  Form_Load();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+  }
+  trvFolders->setFocus();
+}
+
+Rizuroz_m::~Rizuroz_m() { Form_Unload(); }
+
+void Rizuroz_m::CreateControls() {
+  // Created in the window's control order; each button reads its stored properties.
+  Cmd_Folder = new Command(this);
+  Cmd_Folder->setObjectName(QStringLiteral("Cmd_Folder"));
+  Cmd_Folder->setGeometry(8, 8, 53, 25);
+  Cmd_Folder->ReadProperties(PropertyBag::FromFile(QString::fromLatin1(kDefinitions), QStringLiteral("Cmd_Folder")));
+
+  trvFolders = new QtTreeView(this);
+  trvFolders->setObjectName(QStringLiteral("trvFolders"));
+  trvFolders->setGeometry(8, 40, 241, 497);
+
+  picGraph = new PictureBox(this);
+  picGraph->setObjectName(QStringLiteral("picGraph"));
+  picGraph->setGeometry(256, 40, 329, 329);
+  picGraph->setFocusPolicy(Qt::StrongFocus);
+  picGraph->SetBackColor(0);
+  picGraph->SetForeColor(kWindowTextColor);
+  picGraph->SetFillColor(Rgb(255, 128, 0));
+  picGraph->SetFontName(QStringLiteral("ＭＳ Ｐゴシック"));
+  picGraph->SetFontSize(9.75);
+
+  lvwFolders = new QtListView(this);
+  lvwFolders->setObjectName(QStringLiteral("lvwFolders"));
+  lvwFolders->setGeometry(256, 376, 329, 161);
+  const QString headers[] = {QStringLiteral("名前"), QStringLiteral("ｻｲｽﾞ"), QStringLiteral("%　/ ｻﾌﾞﾌｫﾙﾀﾞ"),
+                             QStringLiteral("% / ﾌｫﾙﾀﾞ")};
+  for (int column = 0; column < 4; ++column) {
+    lvwFolders->SetColumn(column, headers[column], 96);  // one inch
+  }
+
+  List2 = new QtTextList(this);
+  List2->setObjectName(QStringLiteral("List2"));
+  List2->setGeometry(256, 376, 329, 160);
+  QFont verdana(QStringLiteral("Verdana"));
+  verdana.setPointSizeF(8.25);
+  List2->setFont(verdana);
+
+  Cmd_Exit = new Command(this);
+  Cmd_Exit->setObjectName(QStringLiteral("Cmd_Exit"));
+  Cmd_Exit->setGeometry(532, 8, 53, 25);
+  Cmd_Exit->ReadProperties(PropertyBag::FromFile(QString::fromLatin1(kDefinitions), QStringLiteral("Cmd_Exit")));
+
+  lbl_URL = new QLabel(QStringLiteral(RIZUROZ_HOMEPAGE), this);
+  lbl_URL->setObjectName(QStringLiteral("lbl_URL"));
+  lbl_URL->move(184, 544);
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  lbl_URL->setFont(underlined);
+  lbl_URL->setStyleSheet(QStringLiteral("color: rgb(255, 255, 192); background: transparent;"));
+  lbl_URL->setCursor(Qt::PointingHandCursor);
+  lbl_URL->adjustSize();
+  lbl_URL->installEventFilter(this);
+
+  lbl9 = new QLabel(this);
+  lbl9->setObjectName(QStringLiteral("lbl9"));
+  lbl9->setGeometry(8, 544, 165, 13);
+
+  lbl_Folder = new QLabel(this);
+  lbl_Folder->setObjectName(QStringLiteral("lbl_Folder"));
+  lbl_Folder->setGeometry(68, 12, 457, 17);
+  lbl_Folder->setAutoFillBackground(true);
+  lbl_Folder->setBackgroundRole(QPalette::Base);
+  lbl_Folder->setForegroundRole(QPalette::Text);
+  lbl_Folder->setFrameStyle(QFrame::Box | QFrame::Plain);
+  lbl_Folder->setLineWidth(1);
+  lbl_Folder->setWordWrap(false);
+  lbl_Folder->setTextFormat(Qt::PlainText);
+
+  // The four-column list is what the user came for: it lies over the legend list.
+  lvwFolders->raise();
+
+  connect(Cmd_Folder, &Command::Click, this, &Rizuroz_m::Cmd_Folder_Click);
+  connect(Cmd_Exit, &Command::Click, this, &Rizuroz_m::Cmd_Exit_Click);
+  connect(trvFolders, &QtTreeView::Expand, this, &Rizuroz_m::trvFolders_Expand);
+  connect(trvFolders, &QtTreeView::NodeClick, this, &Rizuroz_m::trvFolders_NodeClick);
+}
+
+void Rizuroz_m::SetTabOrder() {
+  // Labels take no focus; the rest follow the window's tab indices.
+  QWidget* order[] = {trvFolders, picGraph, List2, lvwFolders, Cmd_Folder, Cmd_Exit};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget::setTabOrder(order[i], order[i + 1]);
+  }
+}
+
+void Rizuroz_m::Form_Load() {
+  setFixedSize(kClientWidth, kClientHeight);
+  SetCommandButtons(this, true, true);
+}
+
+void Rizuroz_m::Form_Unload() { oNodePopulater_.reset(); }
+
+void Rizuroz_m::SetCommandButtons(QWidget* window, bool bInitialize, bool bEnable) {
+  for (QObject* child : window->children()) {
+    auto* button = qobject_cast<Command*>(child);
+    if (button == nullptr) {
+      continue;
+    }
+    try {
+      if (bInitialize) {
+        button->Initialize();
+      } else {
+        button->SetEnabled(bEnable);
+      }
+    } catch (...) {
+      // A button that fails to start leaves the others to go on.
+    }
+  }
+}
+
+void Rizuroz_m::PaintBackground() {
+  const int height = this->height();
+  const int width = this->width();
+  if (height <= 0 || width <= 0) {
+    return;  // minimised: nothing to paint
+  }
+  const qreal ratio = devicePixelRatioF();
+  QImage image(QSize(width, height) * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(QColor(192, 192, 192));
+  QPainter painter(&image);
+  const double d = height / 3.142;
+  for (int y = 0; y <= height; ++y) {
+    const int v = static_cast<int>(std::nearbyint(std::fabs(220.0 * std::sin(y / d))));
+    painter.setPen(QColor(v, v, v + 30));
+    painter.drawLine(0, y, width, y);
+  }
+  painter.end();
+  background_ = image;
+  update();
+}
+
+void Rizuroz_m::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, background_);
+}
+
+void Rizuroz_m::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PaintBackground();
+}
+
+void Rizuroz_m::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+    PaintBackground();
+  }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "Command.h"
+#include "PictureBox.h"
+#include "QtListView.h"
+#include "QtTextList.h"
+#include "QtTreeView.h"
+#include "cNodePopulater.h"
+
+// The program's single window: a fixed 593 × 569 client area with the folder and exit
+// buttons, the folder tree, the pie chart, the breakdown list and its legend, the chosen
+// folder's label and the home-page address. It owns the populater of the current folder.
+class Rizuroz_m : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Rizuroz_m(QWidget* parent = nullptr);
+  ~Rizuroz_m() override;
+
+  // The controls, in the window's control order.
+  Command* Cmd_Folder;
+  QtTreeView* trvFolders;
+  PictureBox* picGraph;
+  QtListView* lvwFolders;
+  QtTextList* List2;
+  Command* Cmd_Exit;
+  QLabel* lbl_URL;
+  QLabel* lbl9;
+  QLabel* lbl_Folder;
+
+  cNodePopulater* oNodePopulater() const { return oNodePopulater_.get(); }
+  // The painted background, for tests.
+  const QImage& Background() const { return background_; }
+  // What ends the program after the exit button unloads the window (tests replace it).
+  void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+
+  // Handlers, named after the control and the event.
+  void Cmd_Folder_Click();
+  void Cmd_Exit_Click();
+  void lbl_URL_Click();
+  void trvFolders_Expand(TreeNode& node);
+  void trvFolders_NodeClick(TreeNode& node);
+
+  static void SetCommandButtons(QWidget* window, bool bInitialize, bool bEnable);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetTabOrder();
+  void Form_Load();
+  void Form_Unload();
+  void PaintBackground();
+  void ShowScanProgress(const QString& path, const ScanCounters& counters);
+
+  std::unique_ptr<cNodePopulater> oNodePopulater_;
+  QImage background_;
+  std::function<void()> endProgram_;
+  bool scanning_ = false;
+  bool closePending_ = false;
+};

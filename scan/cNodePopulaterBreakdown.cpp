@@ -1,0 +1,74 @@
+// The breakdown of one folder node into list rows and a pie chart.
+#include <memory>
+
+#include "DrawingSurface.h"
+#include "FileName.h"
+#include "ListView.h"
+#include "NumberPattern.h"
+#include "TextList.h"
+#include "cNodePopulater.h"
+#include "cPieChart.h"
+
+void cNodePopulater::SetBreakdownTargets(ListView* lvwFolders, TextList* legend, const QString& fontName) {
+  lvwFolders_ = lvwFolders;
+  legend_ = legend;
+  fontName_ = fontName;
+}
+
+void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
+  cPieChart chart;
+  chart.SetCanvas(&Canvas);
+  chart.SetLegend(legend_);
+  // Folder keys tell letter case apart, so case twins each get their slice.
+  chart.SetSections(std::make_shared<cSections>(KeyCompare::Exact));
+  cSections& sections = *chart.Sections();
+  Canvas.SetFontSize(9);
+  Canvas.SetFontName(fontName_);
+
+  double childTotal = 0;
+  bool added = false;
+  for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
+    if (child->Text() == QLatin1String("FILLER")) {
+      continue;
+    }
+    const double size = child->Tag().toDouble();
+    childTotal += size;
+    if (size != 0) {
+      sections.Add(size, -1, FileName::ForDisplay(GetFolderName(child->Key())), child->Key());
+      added = true;
+    }
+  }
+  // Only a positive remainder is loose files: a folder measured after the scan can make the
+  // children outweigh the parent's scanned size.
+  const double looseFiles = N.Tag().toDouble() - childTotal;
+  if (looseFiles > 0) {
+    sections.Add(looseFiles, -1, QStringLiteral("ファイル"), N.Key());
+    added = true;
+  }
+
+  if (!added) {
+    Canvas.Cls();
+    Canvas.SetCurrentX(2);
+    Canvas.SetCurrentY(2);
+    Canvas.Print(FileName::ForDisplay(N.Key()));
+    Canvas.Print(QStringLiteral("no files or folders."));
+    return;
+  }
+
+  sections.Sort(1);
+  TreeNode* selected = oTreeView_->SelectedItem();
+  const double selectedSize = (selected != nullptr ? *selected : N).Tag().toDouble();
+  const double rootSize = oTreeView_->Nodes().Item(1).Tag().toDouble();
+  if (lvwFolders_ != nullptr) {
+    ListItemCollection& rows = lvwFolders_->ListItems();
+    rows.Clear();
+    for (int i = 1; i <= sections.Count(); ++i) {
+      const cSection& s = *sections.Item(i);
+      ListItem& row = rows.Add(s.Key(), s.Text());
+      row.SetSubItem(1, FormatSize(s.Size()));
+      row.SetSubItem(2, NumberPattern::Percent2(s.Size() / selectedSize));
+      row.SetSubItem(3, NumberPattern::Percent2(s.Size() / rootSize));
+    }
+  }
+  chart.Draw();
+}

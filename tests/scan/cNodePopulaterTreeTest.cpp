@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "FileName.h"
+#include "PosixDirectoryLister.h"
+#include "QtTreeView.h"
+#include "TempTree.h"
+#include "cNodePopulaterPeer.h"
+
+namespace {
+
+QStringList ChildTexts(const TreeNode& node) {
+  QStringList texts;
+  for (TreeNode* child = node.Child(); child != nullptr; child = child->Next()) {
+    texts.append(child->Text());
+  }
+  return texts;
+}
+
+// Serves the real file system with "/" standing for a temporary tree, so the root folder
+// can be chosen without scanning the machine.
+class RootMappingLister : public PosixDirectoryLister {
+ public:
+  explicit RootMappingLister(QByteArray root) : root_(std::move(root)) {}
+  int Open(int parent, const char* name) override {
+    if (parent != kNoFolder) {
+      return PosixDirectoryLister::Open(parent, name);
+    }
+    return PosixDirectoryLister::Open(parent, (root_ + name).constData());
+  }
+
+ private:
+  QByteArray root_;
+};
+
+class PopulaterTree : public ::testing::Test {
+ protected:
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+  void Start(cNodePopulater& populater, const QString& root) {
+    populater.SetoTreeView(&view);
+    populater.SetScanThreads(2);
+    populater.SetRoot(root);
+    populater.PopulateNode(root);
+  }
+  TreeNode& Node(const QByteArray& relative) { return view.Nodes().Item(FileName::FromBytes(tree.Root() + relative)); }
+
+  TempTree tree;
+  QtTreeView view;
+  cNodePopulater populater;
+};
+
+TEST_F(PopulaterTree, FolderWithoutSubfoldersGivesOneNode) {
+  tree.File("only", 1536);
+  Start(populater, tree.RootKey());
+  ASSERT_EQ(view.Nodes().Count(), 1);
+  TreeNode& root = view.Nodes().Item(1);
+  EXPECT_EQ(root.Key(), tree.RootKey());
+  EXPECT_EQ(root.Text(), cNodePopulaterPeer::GetFolderName(tree.RootKey()) + " [1.5 kb]");
+  EXPECT_EQ(root.Tag(), QStringLiteral("1536"));
+  EXPECT_EQ(root.Children(), 0);
+  EXPECT_TRUE(cNodePopulaterPeer::Populated(populater).Item(tree.RootKey()));
+}
+
+TEST_F(PopulaterTree, LevelsGrowOnceThroughThePlaceholder) {
+  tree.Folder("Music");
+  tree.Folder("Music/Rock");
+  tree.Folder("Music/rock");
+  tree.File("Music/Rock/song", 2048);
+  tree.Folder("Music/Rock/Live");
+  tree.Folder("docs");
+  tree.File("docs/a", 100);
+  tree.Folder("FILLER");
+  Start(populater, tree.RootKey());
+
+  TreeNode& root = view.Nodes().Item(1);
+  EXPECT_EQ(ChildTexts(root), (QStringList{"docs [100 bytes]", "FILLER [0 bytes]", "Music [2.0 kb]"}));
+  EXPECT_EQ(root.Child()->Key(), tree.RootKey() + "docs/");
+  EXPECT_EQ(Node("docs/").Children(), 0);
+  EXPECT_EQ(Node("FILLER/").Children(), 0);
+  EXPECT_EQ(ChildTexts(Node("Music/")), QStringList{"FILLER"});
+  EXPECT_EQ(Node("Music/").Tag(), QStringLiteral("2048"));
+
+  for (int round = 0; round < 2; ++round) {
+    populater.ExpandNode(Node("Music/"));
+    EXPECT_EQ(ChildTexts(Node("Music/")), (QStringList{"Rock [2.0 kb]", "rock [0 bytes]"})) << round;
+  }
+  EXPECT_EQ(ChildTexts(Node("Music/Rock/")), QStringList{"FILLER"});
+  EXPECT_EQ(Node("Music/rock/").Key(), tree.RootKey() + "Music/rock/");
+  populater.ExpandNode(Node("docs/"));  // no children: nothing happens
+  EXPECT_FALSE(cNodePopulaterPeer::Populated(populater).Item(tree.RootKey() + "docs/"));
+}
+
+TEST_F(PopulaterTree, ChangesAfterTheScanNeverStopTheTree) {
+  tree.Folder("gone");
+  tree.Folder("gone/a");
+  tree.Folder("gone/b");
+  tree.Folder("grows");
+  tree.Folder("grows/old");
+  Start(populater, tree.RootKey());
+
+  tree.Remove("gone/a");
+  tree.Remove("gone/b");
+  populater.ExpandNode(Node("gone/"));
+  EXPECT_EQ(Node("gone/").Children(), 0);
+  EXPECT_TRUE(cNodePopulaterPeer::Populated(populater).Item(tree.RootKey() + "gone/"));
+
+  // A folder made after the scan is measured when its parent is populated.
+  tree.Folder("grows/new");
+  tree.Folder("grows/new/deeper");
+  tree.File("grows/new/deeper/f", 3000);
+  populater.ExpandNode(Node("grows/"));
+  EXPECT_EQ(ChildTexts(Node("grows/")), (QStringList{"new [2.9 kb]", "old [0 bytes]"}));
+  populater.ExpandNode(Node("grows/new/"));
+  EXPECT_EQ(ChildTexts(Node("grows/new/")), QStringList{"deeper [2.9 kb]"});
+}
+
+TEST_F(PopulaterTree, TheRootFolderGivesChildKeysBelowSlash) {
+  tree.Folder("usr");
+  tree.Folder("usr/lib");
+  tree.File("usr/lib/x", 10);
+  tree.Folder("home");
+  RootMappingLister lister(tree.Root().chopped(1));
+  cNodePopulater atRoot(&lister);
+  Start(atRoot, QStringLiteral("/"));
+
+  TreeNode& root = view.Nodes().Item(1);
+  EXPECT_EQ(root.Text(), QStringLiteral("/ [10 bytes]"));
+  EXPECT_EQ(root.Key(), QStringLiteral("/"));
+  ASSERT_EQ(root.Children(), 2);
+  EXPECT_EQ(root.Child()->Key(), QStringLiteral("/home/"));
+  EXPECT_EQ(root.Child()->Next()->Key(), QStringLiteral("/usr/"));
+  atRoot.ExpandNode(view.Nodes().Item(QStringLiteral("/usr/")));
+  EXPECT_EQ(view.Nodes().Item(QStringLiteral("/usr/lib/")).Text(), QStringLiteral("lib [10 bytes]"));
+}
+
+}  // namespace
