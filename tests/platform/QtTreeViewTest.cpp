@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTreeWidgetItem>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "KeyError.h"
+#include "QtTreeNode.h"
+#include "QtTreeView.h"
+#include "WidgetInput.h"
+
+namespace {
+
+constexpr auto kChild = TreeRelationship::Child;
+constexpr auto kTop = TreeRelationship::None;
+
+class QtTreeViewTest : public ::testing::Test {
+ protected:
+  // root (1) with a (2) and b (3); a has a1 (4); then c (5) under root.
+  void AddSample() {
+    Add({}, kTop, "/r/", "r");
+    Add("/r/", kChild, "/r/a/", "a");
+    Add("/r/", kChild, "/r/b/", "b");
+    Add("/r/a/", kChild, "/r/a/a1/", "a1");
+    Add("/r/", kChild, "/r/c/", "c");
+  }
+
+  TreeNode& Add(const QString& relative, TreeRelationship relationship, const QString& key,
+                const QString& text) {
+    return view.Nodes().Add(relative, relationship, key, text);
+  }
+
+  // The texts of `first` and the siblings after it, walked with Next.
+  static QStringList Siblings(const TreeNode* first) {
+    QStringList texts;
+    for (const TreeNode* node = first; node != nullptr; node = node->Next()) {
+      texts << node->Text();
+    }
+    return texts;
+  }
+
+  static KeyError::Kind ErrorOf(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const KeyError& error) {
+      return error.kind();
+    }
+    ADD_FAILURE() << "no KeyError";
+    return KeyError::Kind::MissingKey;
+  }
+
+  QtTreeView view;
+  TreeNodeCollection& nodes = view.Nodes();
+};
+
+TEST_F(QtTreeViewTest, AddBuildsTheWidgetTreeInAddingOrder) {
+  AddSample();
+  ASSERT_EQ(nodes.Count(), 5);
+  ASSERT_EQ(view.topLevelItemCount(), 1);
+  QTreeWidgetItem* root = view.topLevelItem(0);
+  EXPECT_EQ(root->text(0), "r");
+  ASSERT_EQ(root->childCount(), 3);
+  EXPECT_EQ(root->child(2)->text(0), "c");
+  EXPECT_EQ(root->child(0)->child(0)->text(0), "a1");
+
+  const QStringList texts{"r", "a", "b", "a1", "c"};
+  for (int index = 1; index <= 5; ++index) {
+    EXPECT_EQ(nodes.Item(index).Text(), texts[index - 1]);
+    EXPECT_EQ(nodes.Item(index).Index(), index);
+  }
+  EXPECT_EQ(&nodes.Item("/r/a/a1/"), &nodes.Item(4));
+  EXPECT_EQ(nodes.Item(2).Key(), "/r/a/");
+}
+
+TEST_F(QtTreeViewTest, ChildrenChildAndNextWalkTheTree) {
+  AddSample();
+  TreeNode& root = nodes.Item("/r/");
+  EXPECT_EQ(root.Children(), 3);
+  EXPECT_EQ(Siblings(root.Child()), QStringList({"a", "b", "c"}));
+  EXPECT_EQ(nodes.Item("/r/a/").Children(), 1);
+  EXPECT_EQ(nodes.Item("/r/b/").Child(), nullptr);
+  EXPECT_EQ(root.Next(), nullptr);
+  EXPECT_EQ(nodes.Item("/r/a/a1/").Next(), nullptr);
+}
+
+TEST_F(QtTreeViewTest, KeysCompareExactly) {
+  Add({}, kTop, "/r/", "r");
+  Add("/r/", kChild, "/r/Docs/", "Docs");
+  Add("/r/", kChild, "/r/docs/", "docs");
+  EXPECT_EQ(nodes.Item("/r/docs/").Text(), "docs");
+  EXPECT_EQ(nodes.Item("/r/Docs/").Text(), "Docs");
+  EXPECT_EQ(ErrorOf([&] { nodes.Item("/r/DOCS/"); }), KeyError::Kind::MissingKey);
+}
+
+TEST_F(QtTreeViewTest, FailedAddsChangeNothing) {
+  AddSample();
+  EXPECT_EQ(ErrorOf([&] { Add("/r/", kChild, "/r/b/", "b again"); }), KeyError::Kind::DuplicateKey);
+  EXPECT_EQ(ErrorOf([&] { Add({}, kTop, "/r/a/a1/", "x"); }), KeyError::Kind::DuplicateKey);
+  EXPECT_EQ(ErrorOf([&] { Add("/r/none/", kChild, "/r/none/x/", "x"); }), KeyError::Kind::MissingKey);
+  EXPECT_THROW(Add("/r/", kTop, "/r/d/", "d"), std::invalid_argument);
+  EXPECT_EQ(nodes.Count(), 5);
+  EXPECT_EQ(view.topLevelItem(0)->childCount(), 3);
+  EXPECT_EQ(nodes.Item("/r/b/").Text(), "b");
+  // The failed keys are free: adding them now works.
+  EXPECT_EQ(Add("/r/", kChild, "/r/d/", "d").Index(), 6);
+  EXPECT_EQ(Siblings(nodes.Item("/r/").Child()), QStringList({"a", "b", "c", "d"}));
+}
+
+TEST_F(QtTreeViewTest, NodesWithoutKeyAreAllowedTwice) {
+  Add({}, kTop, "/r/", "r");
+  Add("/r/", kChild, {}, "FILLER");
+  Add("/r/", kChild, {}, "FILLER");
+  EXPECT_EQ(nodes.Item("/r/").Children(), 2);
+  EXPECT_EQ(nodes.Item(3).Key(), "");
+}
+
+TEST_F(QtTreeViewTest, MissingIndicesThrow) {
+  AddSample();
+  for (const int index : {0, -1, 6}) {
+    EXPECT_EQ(ErrorOf([&] { nodes.Item(index); }), KeyError::Kind::MissingPosition) << index;
+    EXPECT_EQ(ErrorOf([&] { nodes.Remove(index); }), KeyError::Kind::MissingPosition) << index;
+  }
+  EXPECT_EQ(nodes.Count(), 5);
+}
+
+TEST_F(QtTreeViewTest, RemoveTakesTheSubtreeAndRenumbers) {
+  AddSample();
+  nodes.Remove(2);  // a, with a1
+  ASSERT_EQ(nodes.Count(), 3);
+  EXPECT_EQ(nodes.Item(2).Text(), "b");
+  EXPECT_EQ(nodes.Item(3).Text(), "c");
+  EXPECT_EQ(nodes.Item("/r/c/").Index(), 3);
+  EXPECT_EQ(ErrorOf([&] { nodes.Item("/r/a/a1/"); }), KeyError::Kind::MissingKey);
+  EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"b", "c"}));
+  EXPECT_EQ(view.topLevelItem(0)->childCount(), 2);
+  // The removed keys can be used again; a new node goes after the remaining last child.
+  Add("/r/", kChild, "/r/a/", "a");
+  EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"b", "c", "a"}));
+}
+
+TEST_F(QtTreeViewTest, RemoveKeepsTheSiblingChainWhole) {
+  Add({}, kTop, "/r/", "r");
+  for (const char* name : {"a", "b", "c", "d"}) {
+    Add("/r/", kChild, QStringLiteral("/r/%1/").arg(name), name);
+  }
+  nodes.Remove(nodes.Item("/r/d/").Index());  // the last
+  nodes.Remove(nodes.Item("/r/b/").Index());  // a middle one
+  nodes.Remove(nodes.Item("/r/a/").Index());  // the first
+  EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"c"}));
+  Add("/r/", kChild, "/r/e/", "e");
+  EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"c", "e"}));
+}
+
+TEST_F(QtTreeViewTest, ClearEmptiesTheTreeAndRestartsTheNumbering) {
+  AddSample();
+  view.setCurrentItem(view.topLevelItem(0));
+  nodes.Clear();
+  EXPECT_EQ(nodes.Count(), 0);
+  EXPECT_EQ(view.topLevelItemCount(), 0);
+  EXPECT_EQ(view.SelectedItem(), nullptr);
+  EXPECT_EQ(ErrorOf([&] { nodes.Item("/r/"); }), KeyError::Kind::MissingKey);
+  EXPECT_EQ(Add({}, kTop, "/r/", "r").Index(), 1);
+}
+
+TEST_F(QtTreeViewTest, TagHoldsItsText) {
+  TreeNode& node = Add({}, kTop, "/r/", "r");
+  EXPECT_EQ(node.Tag(), "");
+  node.SetTag("1234567890123");
+  EXPECT_EQ(nodes.Item("/r/").Tag(), "1234567890123");
+}
+
+TEST_F(QtTreeViewTest, UndecodableBytesShowAsReplacementCharacters) {
+  const QString name = QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(" [1.0 kb]");
+  TreeNode& node = Add({}, kTop, QStringLiteral("/caf") + QChar(0xDCE9) + '/', name);
+  EXPECT_EQ(node.Text(), name);
+  EXPECT_EQ(view.topLevelItem(0)->text(0), QStringLiteral("caf\uFFFD [1.0 kb]"));
+}
+
+class QtTreeViewInputTest : public QtTreeViewTest {
+ protected:
+  void SetUp() override {
+    view.resize(241, 497);
+    view.show();
+    QApplication::processEvents();
+  }
+
+  QPoint CentreOf(const QString& key) {
+    auto* item = dynamic_cast<QTreeWidgetItem*>(&nodes.Item(key));
+    return view.visualItemRect(item).center();
+  }
+};
+
+TEST_F(QtTreeViewInputTest, OpeningANodeRaisesExpandAndMayReplaceItsChildren) {
+  Add({}, kTop, "/r/", "r");
+  Add("/r/", kChild, {}, "FILLER");
+  std::vector<TreeNode*> expanded;
+  QObject::connect(&view, &QtTreeView::Expand, [&](TreeNode& node) {
+    expanded.push_back(&node);
+    // What the folder tree does: swap the placeholder for the real children.
+    nodes.Remove(node.Child()->Index());
+    Add(node.Key(), kChild, "/r/x/", "x");
+    Add(node.Key(), kChild, "/r/y/", "y");
+  });
+  view.setCurrentItem(view.topLevelItem(0));
+  widget_input::Key(view, Qt::Key_Right);
+  QApplication::processEvents();
+  ASSERT_EQ(expanded.size(), 1u);
+  EXPECT_EQ(expanded[0], &nodes.Item("/r/"));
+  EXPECT_TRUE(view.topLevelItem(0)->isExpanded());
+  EXPECT_EQ(Siblings(nodes.Item("/r/").Child()), QStringList({"x", "y"}));
+  EXPECT_TRUE(view.visualItemRect(view.topLevelItem(0)->child(1)).isValid());
+}
+
+TEST_F(QtTreeViewInputTest, ClickRaisesNodeClickWithTheNodeSelected) {
+  AddSample();
+  view.expandAll();
+  TreeNode* selectedInHandler = nullptr;
+  std::vector<TreeNode*> clicked;
+  QObject::connect(&view, &QtTreeView::NodeClick, [&](TreeNode& node) {
+    clicked.push_back(&node);
+    selectedInHandler = view.SelectedItem();
+  });
+  widget_input::Click(*view.viewport(), CentreOf("/r/b/"));
+  ASSERT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(clicked[0], &nodes.Item("/r/b/"));
+  EXPECT_EQ(selectedInHandler, clicked[0]);
+  // A control-click on the selected node would take the selection off; it stays.
+  widget_input::Click(*view.viewport(), CentreOf("/r/b/"), Qt::ControlModifier);
+  ASSERT_EQ(clicked.size(), 2u);
+  EXPECT_EQ(selectedInHandler, &nodes.Item("/r/b/"));
+}
+
+TEST_F(QtTreeViewInputTest, ClickOnTheExpandButtonExpandsWithoutNodeClick) {
+  Add({}, kTop, "/r/", "r");
+  Add("/r/", kChild, {}, "FILLER");
+  int expands = 0;
+  int clicks = 0;
+  QObject::connect(&view, &QtTreeView::Expand, [&] { ++expands; });
+  QObject::connect(&view, &QtTreeView::NodeClick, [&] { ++clicks; });
+  const QRect row = view.visualItemRect(view.topLevelItem(0));
+  widget_input::Click(*view.viewport(), QPoint(row.left() - view.indentation() / 2, row.center().y()));
+  EXPECT_EQ(expands, 1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(view.topLevelItem(0)->isExpanded());
+}
+
+}  // namespace
