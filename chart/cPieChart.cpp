@@ -32,7 +32,9 @@ std::shared_ptr<cSections> cPieChart::Sections() {
   return sections_;
 }
 
-void cPieChart::SetSections(std::shared_ptr<cSections> sections) { sections_ = std::move(sections); }
+void cPieChart::SetSections(std::shared_ptr<cSections> sections) {
+  sections_ = std::move(sections);
+}
 
 void cPieChart::SetCanvas(DrawingSurface* canvas) { canvas_ = canvas; }
 
@@ -100,13 +102,15 @@ void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double
     }
   }
   if (others.Count() > 0) {
-    sections.Add(otherSize, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"), QString());
+    sections.Add(otherSize, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"),
+                 QString());
     ListOtherSections(others);
   }
 }
 
 void cPieChart::DrawWhole(const cSection& section, const Frame& frame) {
-  canvas_->SetFillColor(section.Color() == -1 ? palette_[0] : static_cast<OleColor>(section.Color()));
+  canvas_->SetFillColor(section.Color() == -1 ? palette_[0]
+                                              : static_cast<OleColor>(section.Color()));
   const ChartPoint c = frame.centre;
   const ChartPoint r = frame.halfAxes;
   canvas_->hDC().Ellipse(c.X - r.X, c.Y + r.Y, c.X + r.X, c.Y - r.Y);
@@ -157,7 +161,8 @@ void cPieChart::DrawLabels(cSections& sections, const Frame& frame,
 }
 
 // Product and sum in extended precision, rounded once.
-cPieChart::ChartPoint cPieChart::PointOnEllipse(double angle, ChartPoint halfAxes, ChartPoint centre) {
+cPieChart::ChartPoint cPieChart::PointOnEllipse(double angle, ChartPoint halfAxes,
+                                                ChartPoint centre) {
   const long double x = static_cast<long double>(std::cos(angle)) * halfAxes.X + centre.X;
   const long double y = static_cast<long double>(std::sin(angle)) * halfAxes.Y + centre.Y;
   return ChartPoint{Nearest::Int16(x), Nearest::Int16(y)};

@@ -19,7 +19,8 @@ int MiddlePosition(int lFirst, int lLast) {
 
 cSections::cSections(KeyCompare compare) : colSections(compare) {}
 
-std::shared_ptr<cSection> cSections::Add(double size, std::int32_t color, QString text, QString key) {
+std::shared_ptr<cSection> cSections::Add(double size, std::int32_t color, QString text,
+                                         QString key) {
   auto section = std::make_shared<cSection>();
   section->SetColor(color);
   section->SetSize(size);
@@ -37,7 +38,9 @@ void cSections::Sort(std::int32_t eOrder) {
 
 std::shared_ptr<cSection> cSections::Item(int position) const { return colSections.Item(position); }
 
-std::shared_ptr<cSection> cSections::Item(const QString& key) const { return colSections.Item(key); }
+std::shared_ptr<cSection> cSections::Item(const QString& key) const {
+  return colSections.Item(key);
+}
 
 void cSections::Remove(int position) { colSections.Remove(position); }
 

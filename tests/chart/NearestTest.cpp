@@ -22,10 +22,11 @@ TEST_P(NearestInt16Test, HalvesGoToEvenAndEndsSaturate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nearest, NearestInt16Test,
-    ::testing::Values(RoundCase{0.5L, 0}, RoundCase{1.5L, 2}, RoundCase{2.5L, 2}, RoundCase{3.5L, 4},
-                      RoundCase{-0.5L, 0}, RoundCase{-1.5L, -2}, RoundCase{-2.5L, -2},
-                      RoundCase{114.8L, 115}, RoundCase{2.4999L, 2}, RoundCase{-2.5001L, -3},
-                      RoundCase{32767.4L, 32767}, RoundCase{32767.5L, 32767}, RoundCase{1e9L, 32767},
+    ::testing::Values(RoundCase{0.5L, 0}, RoundCase{1.5L, 2}, RoundCase{2.5L, 2},
+                      RoundCase{3.5L, 4}, RoundCase{-0.5L, 0}, RoundCase{-1.5L, -2},
+                      RoundCase{-2.5L, -2}, RoundCase{114.8L, 115}, RoundCase{2.4999L, 2},
+                      RoundCase{-2.5001L, -3}, RoundCase{32767.4L, 32767},
+                      RoundCase{32767.5L, 32767}, RoundCase{1e9L, 32767},
                       RoundCase{-32768.5L, -32768}, RoundCase{-1e9L, -32768},
                       RoundCase{std::numeric_limits<long double>::infinity(), 32767},
                       RoundCase{-std::numeric_limits<long double>::infinity(), -32768}));

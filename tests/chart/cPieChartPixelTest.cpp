@@ -33,7 +33,8 @@ struct RealChart {
     chart.Sections()->Add(size, -1, text, QStringLiteral("/r/") + text + QStringLiteral("/"));
   }
   QColor At(double x, double y) const {
-    return box.Image().pixelColor(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    return box.Image().pixelColor(static_cast<int>(std::lround(x)),
+                                  static_cast<int>(std::lround(y)));
   }
   QStringList Legend() const {
     QStringList lines;
@@ -79,29 +80,47 @@ TEST_P(cPieChartPixelTest, WholeEllipseCoversItsBox) {
   }
 }
 
-std::vector<double> Equal(int count) { return std::vector<double>(static_cast<std::size_t>(count), 1.0); }
+std::vector<double> Equal(int count) {
+  return std::vector<double>(static_cast<std::size_t>(count), 1.0);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    cPieChart, cPieChartPixelTest,
-    ::testing::Values(
-        PixelCase{"Square329",
-                  329,
-                  329,
-                  {1},
-                  {{164, 164, kRed}, {164, 52, kRed}, {52, 164, kRed}, {164, 275, kRed}, {164, 45, kBlack},
-                   {45, 164, kBlack}, {164, 282, kBlack}, {300, 164, kBlack}}},
-        PixelCase{"FortyEqualIsGreen", 329, 329, Equal(40), {{164, 164, kGreen}, {164, 60, kGreen}}},
-        PixelCase{"WiderThanHigh",
-                  400,
-                  200,
-                  {1},
-                  {{200, 100, kRed}, {65, 100, kRed}, {200, 33, kRed}, {200, 166, kRed}, {54, 100, kBlack},
-                   {200, 26, kBlack}, {200, 173, kBlack}, {120, 40, kBlack}}}),
-    [](const ::testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cPieChart, cPieChartPixelTest,
+                         ::testing::Values(PixelCase{"Square329",
+                                                     329,
+                                                     329,
+                                                     {1},
+                                                     {{164, 164, kRed},
+                                                      {164, 52, kRed},
+                                                      {52, 164, kRed},
+                                                      {164, 275, kRed},
+                                                      {164, 45, kBlack},
+                                                      {45, 164, kBlack},
+                                                      {164, 282, kBlack},
+                                                      {300, 164, kBlack}}},
+                                           PixelCase{"FortyEqualIsGreen",
+                                                     329,
+                                                     329,
+                                                     Equal(40),
+                                                     {{164, 164, kGreen}, {164, 60, kGreen}}},
+                                           PixelCase{"WiderThanHigh",
+                                                     400,
+                                                     200,
+                                                     {1},
+                                                     {{200, 100, kRed},
+                                                      {65, 100, kRed},
+                                                      {200, 33, kRed},
+                                                      {200, 166, kRed},
+                                                      {54, 100, kBlack},
+                                                      {200, 26, kBlack},
+                                                      {200, 173, kBlack},
+                                                      {120, 40, kBlack}}}),
+                         [](const ::testing::TestParamInfo<PixelCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct WedgeCase {
   const char* name;
-  std::vector<double> sizes;  // smallest first, as the breakdown hands them over
+  std::vector<double> sizes;    // smallest first, as the breakdown hands them over
   std::vector<QColor> colours;  // of the slices after grouping
   QStringList legend;
 };
@@ -133,7 +152,8 @@ TEST_P(cPieChartWedgeTest, SlicesTakeTheirColoursClockwiseFromTheRight) {
     const double middle = (start + end) / 2;
     const double x = 164 + 0.6 * 115 * std::cos(middle);
     const double y = 164 + 0.6 * 115 * std::sin(middle);
-    EXPECT_EQ(r.At(x, y).rgb(), c.colours[static_cast<std::size_t>(i - 1)].rgb()) << c.name << " slice " << i;
+    EXPECT_EQ(r.At(x, y).rgb(), c.colours[static_cast<std::size_t>(i - 1)].rgb())
+        << c.name << " slice " << i;
     start = end;
   }
 }
@@ -144,12 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
     cPieChart, cPieChartWedgeTest,
     ::testing::Values(
         WedgeCase{"TwoEvenYellowRed", {1, 1}, {kYellow, kRed}, {"d:50.0%", "c:50.0%"}},
-        WedgeCase{"ThreeOddYellowBlueRed", {1, 1, 1}, {kYellow, kBlue, kRed}, {"d:33.3%", "c:33.3%", "b:33.3%"}},
+        WedgeCase{"ThreeOddYellowBlueRed",
+                  {1, 1, 1},
+                  {kYellow, kBlue, kRed},
+                  {"d:33.3%", "c:33.3%", "b:33.3%"}},
         WedgeCase{"FourYellowRedYellowRed",
                   {1, 2, 3, 4},
                   {kYellow, kRed, kYellow, kRed},
                   {"d:10.0%", "c:20.0%", "b:30.0%", "a:40.0%"}},
-        WedgeCase{"TwoPercentGoesGreen", {2, 98}, {kYellow, kGreen}, {"Other - d", "c:98.0%", kOther + ":2.0%"}},
+        WedgeCase{"TwoPercentGoesGreen",
+                  {2, 98},
+                  {kYellow, kGreen},
+                  {"Other - d", "c:98.0%", kOther + ":2.0%"}},
         WedgeCase{"SmallestTwoGrouped",
                   {1, 2, 47, 50},
                   {kYellow, kBlue, kGreen},

@@ -65,12 +65,13 @@ TEST(cPieChartTest, TwoHalvesGiveWedgesFromEndPointToStartPoint) {
   c.Add(1, QStringLiteral("A"));
   c.Add(1, QStringLiteral("B"));
   c.chart.Draw();
-  EXPECT_EQ(c.surface.calls,
-            QStringList({"Cls", "FillColor 00ffff", "Pie 49,279,279,49 49,164 279,163", "FillColor 0000ff",
-                         "Pie 49,279,279,49 279,164 49,165", "Line outlined 158,270 14,18 80000008",
-                         "Line filled 159,271 12,16 80000014", "CurrentX 161", "CurrentY 273", "Print A",
-                         "Line outlined 156,40 14,18 80000008", "Line filled 157,41 12,16 80000014",
-                         "CurrentX 159", "CurrentY 43", "Print B"}));
+  EXPECT_EQ(
+      c.surface.calls,
+      QStringList({"Cls", "FillColor 00ffff", "Pie 49,279,279,49 49,164 279,163",
+                   "FillColor 0000ff", "Pie 49,279,279,49 279,164 49,165",
+                   "Line outlined 158,270 14,18 80000008", "Line filled 159,271 12,16 80000014",
+                   "CurrentX 161", "CurrentY 273", "Print A", "Line outlined 156,40 14,18 80000008",
+                   "Line filled 157,41 12,16 80000014", "CurrentX 159", "CurrentY 43", "Print B"}));
   EXPECT_EQ(c.legend.lines, QStringList({"A:50.0%", "B:50.0%"}));
 }
 
@@ -127,7 +128,14 @@ TEST_P(cPieChartDrawTest, GroupsColoursAndWritesTheLegend) {
 }
 
 DrawCase FortyEqual() {
-  DrawCase d{"FortyEqualBecomeOneGreenEllipse", {}, {}, {}, {}, {kOther}, {"FillColor 00ff00"}, {"Print " + kOther}};
+  DrawCase d{"FortyEqualBecomeOneGreenEllipse",
+             {},
+             {},
+             {},
+             {},
+             {kOther},
+             {"FillColor 00ff00"},
+             {"Print " + kOther}};
   for (int i = 1; i <= 40; ++i) {
     d.sizes.push_back(1);
     d.texts << QStringLiteral("s%1").arg(i);
@@ -138,30 +146,65 @@ DrawCase FortyEqual() {
 
 INSTANTIATE_TEST_SUITE_P(
     cPieChart, cPieChartDrawTest,
-    ::testing::Values(
-        FortyEqual(),
-        DrawCase{"ExactlyThreeHundredthsStays", {3, 97}, {"s", "b"}, {}, {"s:3.0%", "b:97.0%"}, {"s", "b"},
-                 {"FillColor 00ffff", "FillColor 0000ff"}, {"Print s", "Print b"}},
-        DrawCase{"TwoPercentBecomesOther", {2, 98}, {"small", "big"}, {},
-                 {"Other - small", "big:98.0%", kOther + ":2.0%"}, {"big", kOther},
-                 {"FillColor 00ffff", "FillColor 00ff00"}, {"Print big", "Print " + kOther}},
-        DrawCase{"TwoGroupedLargestFirst", {1, 2, 47, 50}, {"d", "c", "b", "a"}, {},
-                 {"Other - c", "Other - d", "b:47.0%", "a:50.0%", kOther + ":3.0%"}, {"b", "a", kOther},
-                 {"FillColor 00ffff", "FillColor ff0000", "FillColor 00ff00"},
-                 {"Print b", "Print a", "Print " + kOther}},
-        DrawCase{"EvenCountAlternatesYellowRed", {1, 1, 1, 1}, {"a", "b", "c", "d"}, {},
-                 {"a:25.0%", "b:25.0%", "c:25.0%", "d:25.0%"}, {"a", "b", "c", "d"},
-                 {"FillColor 00ffff", "FillColor 0000ff", "FillColor 00ffff", "FillColor 0000ff"},
-                 {"Print a", "Print b", "Print c", "Print d"}},
-        DrawCase{"OddCountCyclesYellowBlueRed", {1, 1, 1, 1, 1}, {"a", "b", "c", "d", "e"}, {},
-                 {"a:20.0%", "b:20.0%", "c:20.0%", "d:20.0%", "e:20.0%"}, {"a", "b", "c", "d", "e"},
-                 {"FillColor 00ffff", "FillColor ff0000", "FillColor 0000ff", "FillColor 00ffff",
-                  "FillColor ff0000"},
-                 {"Print a", "Print b", "Print c", "Print d", "Print e"}},
-        DrawCase{"OwnColoursAreKept", {1, 1, 1}, {"a", "b", "c"}, {-1, 0x123456, -1},
-                 {"a:33.3%", "b:33.3%", "c:33.3%"}, {"a", "b", "c"},
-                 {"FillColor 00ffff", "FillColor 123456", "FillColor 0000ff"}, {"Print a", "Print b", "Print c"}},
-        DrawCase{"OneOwnColourWhole", {5}, {"a"}, {0x00AA00}, {}, {"a"}, {"FillColor 00aa00"}, {"Print a"}}),
+    ::testing::Values(FortyEqual(),
+                      DrawCase{"ExactlyThreeHundredthsStays",
+                               {3, 97},
+                               {"s", "b"},
+                               {},
+                               {"s:3.0%", "b:97.0%"},
+                               {"s", "b"},
+                               {"FillColor 00ffff", "FillColor 0000ff"},
+                               {"Print s", "Print b"}},
+                      DrawCase{"TwoPercentBecomesOther",
+                               {2, 98},
+                               {"small", "big"},
+                               {},
+                               {"Other - small", "big:98.0%", kOther + ":2.0%"},
+                               {"big", kOther},
+                               {"FillColor 00ffff", "FillColor 00ff00"},
+                               {"Print big", "Print " + kOther}},
+                      DrawCase{"TwoGroupedLargestFirst",
+                               {1, 2, 47, 50},
+                               {"d", "c", "b", "a"},
+                               {},
+                               {"Other - c", "Other - d", "b:47.0%", "a:50.0%", kOther + ":3.0%"},
+                               {"b", "a", kOther},
+                               {"FillColor 00ffff", "FillColor ff0000", "FillColor 00ff00"},
+                               {"Print b", "Print a", "Print " + kOther}},
+                      DrawCase{"EvenCountAlternatesYellowRed",
+                               {1, 1, 1, 1},
+                               {"a", "b", "c", "d"},
+                               {},
+                               {"a:25.0%", "b:25.0%", "c:25.0%", "d:25.0%"},
+                               {"a", "b", "c", "d"},
+                               {"FillColor 00ffff", "FillColor 0000ff", "FillColor 00ffff",
+                                "FillColor 0000ff"},
+                               {"Print a", "Print b", "Print c", "Print d"}},
+                      DrawCase{"OddCountCyclesYellowBlueRed",
+                               {1, 1, 1, 1, 1},
+                               {"a", "b", "c", "d", "e"},
+                               {},
+                               {"a:20.0%", "b:20.0%", "c:20.0%", "d:20.0%", "e:20.0%"},
+                               {"a", "b", "c", "d", "e"},
+                               {"FillColor 00ffff", "FillColor ff0000", "FillColor 0000ff",
+                                "FillColor 00ffff", "FillColor ff0000"},
+                               {"Print a", "Print b", "Print c", "Print d", "Print e"}},
+                      DrawCase{"OwnColoursAreKept",
+                               {1, 1, 1},
+                               {"a", "b", "c"},
+                               {-1, 0x123456, -1},
+                               {"a:33.3%", "b:33.3%", "c:33.3%"},
+                               {"a", "b", "c"},
+                               {"FillColor 00ffff", "FillColor 123456", "FillColor 0000ff"},
+                               {"Print a", "Print b", "Print c"}},
+                      DrawCase{"OneOwnColourWhole",
+                               {5},
+                               {"a"},
+                               {0x00AA00},
+                               {},
+                               {"a"},
+                               {"FillColor 00aa00"},
+                               {"Print a"}}),
     [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 TEST(cPieChartTest, NothingToDivideChangesNothing) {
@@ -204,8 +247,9 @@ TEST(cPieChartTest, LabelExtentsRoundHalfToEven) {
   c.Add(1, QStringLiteral("A"));
   c.chart.Draw();
   // w 20, h 14, anchor (279, 164): left 269, top 157.
-  EXPECT_EQ(c.surface.CallsOf(QStringLiteral("Line")),
-            QStringList({"Line outlined 266,154 26,20 80000008", "Line filled 267,155 24,18 80000014"}));
+  EXPECT_EQ(
+      c.surface.CallsOf(QStringLiteral("Line")),
+      QStringList({"Line outlined 266,154 26,20 80000008", "Line filled 267,155 24,18 80000014"}));
 }
 
 // A surface beyond the 16-bit range: the rim point saturates instead of wrapping.
@@ -213,7 +257,8 @@ TEST(cPieChartTest, HugeSurfaceSaturatesLabelCoordinates) {
   Chart c(65000, 100);
   c.Add(1, QStringLiteral("A"));
   c.chart.Draw();
-  EXPECT_EQ(c.surface.CallsOf(QStringLiteral("Ellipse")), QStringList({"Ellipse 9750,85,55250,15"}));
+  EXPECT_EQ(c.surface.CallsOf(QStringLiteral("Ellipse")),
+            QStringList({"Ellipse 9750,85,55250,15"}));
   EXPECT_EQ(c.surface.CallsOf(QStringLiteral("CurrentX")), QStringList({"CurrentX 32763"}));
 }
 
