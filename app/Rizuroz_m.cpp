@@ -12,7 +12,6 @@
 namespace {
 constexpr int kClientWidth = 593;
 constexpr int kClientHeight = 569;
-const char* const kDefinitions = ":/app/Rizuroz_m.props";
 
 QFont DesignFont(double points) {
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -50,7 +49,8 @@ void Rizuroz_m::CreateControls() {
   Cmd_Folder = new Command(this);
   Cmd_Folder->setObjectName(QStringLiteral("Cmd_Folder"));
   Cmd_Folder->setGeometry(8, 8, 53, 25);
-  Cmd_Folder->ReadProperties(PropertyBag::FromFile(QString::fromLatin1(kDefinitions), QStringLiteral("Cmd_Folder")));
+  const QHash<QString, PropertyBag> stored = PropertyBag::FromFile(QString::fromLatin1(kMainWindowDefinition));
+  Cmd_Folder->ReadProperties(stored.value(QStringLiteral("Cmd_Folder")));
 
   trvFolders = new QtTreeView(this);
   trvFolders->setObjectName(QStringLiteral("trvFolders"));
@@ -85,7 +85,7 @@ void Rizuroz_m::CreateControls() {
   Cmd_Exit = new Command(this);
   Cmd_Exit->setObjectName(QStringLiteral("Cmd_Exit"));
   Cmd_Exit->setGeometry(532, 8, 53, 25);
-  Cmd_Exit->ReadProperties(PropertyBag::FromFile(QString::fromLatin1(kDefinitions), QStringLiteral("Cmd_Exit")));
+  Cmd_Exit->ReadProperties(stored.value(QStringLiteral("Cmd_Exit")));
 
   lbl_URL = new QLabel(QStringLiteral(RIZUROZ_HOMEPAGE), this);
   lbl_URL->setObjectName(QStringLiteral("lbl_URL"));
