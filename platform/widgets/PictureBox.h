@@ -33,8 +33,8 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   void SetBackColor(OleColor color);
   OleColor BackColor() const { return backColor_; }
   // The colour of the pen and of printed text.
-  void SetForeColor(OleColor color) { foreColor_ = color; }
-  OleColor ForeColor() const { return foreColor_; }
+  void SetForeColor(OleColor color) override { foreColor_ = color; }
+  OleColor ForeColor() const override { return foreColor_; }
 
   void Cls() override;
   double ScaleWidth() const override { return width(); }

@@ -8,13 +8,12 @@
 bool WedgeGeometry::BoxHasArea(int x1, int y1, int x2, int y2) { return x1 != x2 && y1 != y2; }
 
 QRectF WedgeGeometry::EllipseRect(int x1, int y1, int x2, int y2) {
-  const int left = std::min(x1, x2);
-  const int top = std::min(y1, y2);
-  // With aliased drawing a one-pixel pen on x covers pixel x, so the path runs from the
-  // first pixel of the box to its last one, right - 1.
+  // The pen's centre line runs through the middle of the box's outer pixels, so that a
+  // one-pixel pen covers each of them whole: an edge on a pixel boundary would leave the
+  // rasteriser to break ties, which it does differently on the left and the right.
   const double width = std::max(std::abs(x2 - x1) - 1, 0);
   const double height = std::max(std::abs(y2 - y1) - 1, 0);
-  return QRectF(left, top, width, height);
+  return QRectF(std::min(x1, x2) + 0.5, std::min(y1, y2) + 0.5, width, height);
 }
 
 QPainterPath WedgeGeometry::Ellipse(int x1, int y1, int x2, int y2) {
@@ -29,8 +28,8 @@ QPainterPath WedgeGeometry::Pie(int x1, int y1, int x2, int y2, int x3, int y3, 
   double sweep = ArcAngle(ellipse, x4, y4) - start;
   // Whether the radials coincide is decided on whole numbers (doubled coordinates around
   // the centre), so rounding in the angles cannot turn a full ellipse into a sliver.
-  const std::int64_t cx2 = std::min(x1, x2) + std::max(x1, x2) - 1;
-  const std::int64_t cy2 = std::min(y1, y2) + std::max(y1, y2) - 1;
+  const std::int64_t cx2 = std::int64_t{x1} + x2;
+  const std::int64_t cy2 = std::int64_t{y1} + y2;
   const std::int64_t ax = 2 * std::int64_t{x3} - cx2, ay = 2 * std::int64_t{y3} - cy2;
   const std::int64_t bx = 2 * std::int64_t{x4} - cx2, by = 2 * std::int64_t{y4} - cy2;
   const bool coincide = ax * by - ay * bx == 0 && ax * bx + ay * by >= 0;

@@ -4,6 +4,7 @@
 
 #include "OleColor.h"
 #include "OleColors.h"
+#include "QtPrinters.h"
 
 namespace {
 
