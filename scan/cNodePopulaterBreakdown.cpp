@@ -50,8 +50,13 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
     Canvas.Cls();
     Canvas.SetCurrentX(2);
     Canvas.SetCurrentY(2);
+    // The surface's text colour is the dark window-text colour, unreadable on its black
+    // background; the message is printed in the light highlight colour instead.
+    const OleColor text = Canvas.ForeColor();
+    Canvas.SetForeColor(k3DHighlightColor);
     Canvas.Print(FileName::ForDisplay(N.Key()));
     Canvas.Print(QStringLiteral("no files or folders."));
+    Canvas.SetForeColor(text);
     return;
   }
 

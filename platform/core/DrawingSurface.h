@@ -21,6 +21,9 @@ class DrawingSurface {
   virtual double ScaleWidth() const = 0;
   virtual double ScaleHeight() const = 0;
   // The fill colour of later Pie and Ellipse calls.
+  // The colour of outlines and printed text.
+  virtual void SetForeColor(OleColor color) = 0;
+  virtual OleColor ForeColor() const = 0;
   virtual void SetFillColor(OleColor color) = 0;
   virtual OleColor FillColor() const = 0;
   virtual DeviceContext& hDC() = 0;

@@ -25,8 +25,11 @@ class RecordingSurface : public DrawingSurface, public DeviceContext {
   void Cls() override;
   double ScaleWidth() const override { return width_; }
   double ScaleHeight() const override { return height_; }
+  void SetForeColor(OleColor color) override { fore_ = color; }
+  OleColor ForeColor() const override { return fore_; }
   void SetFillColor(OleColor color) override;
   OleColor FillColor() const override { return fill_; }
+  OleColor fore_ = kWindowTextColor;
   DeviceContext& hDC() override { return *this; }
   double TextWidth(const QString& text) const override;
   double TextHeight(const QString&) const override { return textHeight; }

@@ -1,0 +1,102 @@
+#include <QDir>
+
+#include "WindowFixture.h"
+
+namespace {
+
+using FolderBreakdown = WindowFixture;
+
+TEST_F(FolderBreakdown, RowsSortBySizeWithSharesOfFolderAndRoot) {
+  tree.Folder("top");
+  tree.Folder("top/big");
+  tree.File("top/big/x", 300);
+  tree.Folder("top/small");
+  tree.File("top/small/y", 100);
+  tree.Folder("top/empty");
+  tree.File("top/loose", 600);
+  tree.File("other", 1000);
+  const QString root = tree.RootKey();
+  ChooseFolder(root);
+
+  // Never expanded: the click loads the children but leaves the node closed.
+  ClickNode(root + "top/");
+  EXPECT_FALSE(ItemOf(root + "top/")->isExpanded());
+  EXPECT_EQ(ChildTexts(root + "top/"), (QStringList{"big [300 bytes]", "empty [0 bytes]", "small [100 bytes]"}));
+  EXPECT_EQ(Rows(), (QStringList{"small|100 bytes|10.00%|05.00%", "big|300 bytes|30.00%|15.00%",
+                                 "ファイル|600 bytes|60.00%|30.00%"}));
+  EXPECT_EQ(window->lvwFolders->ListItems().Item(3).Key(), root + "top/");
+  EXPECT_EQ(window->lvwFolders->ListItems().Item(1).Key(), root + "top/small/");
+  EXPECT_EQ(window->List2->ListCount(), 3);
+  EXPECT_EQ(window->List2->List(0), QStringLiteral("small:10.0%"));
+
+  // At the root, both share columns agree.
+  ClickNode(root);
+  for (const QString& row : Rows()) {
+    const QStringList columns = row.split('|');
+    EXPECT_EQ(columns[2], columns[3]) << row.toStdString();
+  }
+}
+
+TEST_F(FolderBreakdown, EqualSizesAndCaseTwinsEachGetTheirRow) {
+  tree.Folder("A");
+  tree.File("A/x", 50);
+  tree.Folder("B");
+  tree.File("B/x", 50);
+  tree.Folder("b");
+  tree.File("b/x", 20);
+  ChooseFolder(tree.RootKey());
+  ClickNode(tree.RootKey());
+  EXPECT_EQ(Rows(), (QStringList{"b|20 bytes|16.67%|16.67%", "B|50 bytes|41.67%|41.67%",
+                                 "A|50 bytes|41.67%|41.67%"}));
+}
+
+TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {
+  tree.Folder("full");
+  tree.File("full/f", 10);
+  tree.Folder("hollow");
+  tree.Folder("hollow/inner");
+  ChooseFolder(tree.RootKey());
+  ClickNode(tree.RootKey() + "full/");
+  const QStringList rows = Rows();
+  ASSERT_EQ(rows.size(), 1);
+
+  ClickNode(tree.RootKey() + "hollow/");
+  EXPECT_EQ(Rows(), rows);
+  const QImage& image = window->picGraph->Image();
+  const auto inked = [&](QRect area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        if (image.pixelColor(x, y) != QColor(Qt::black)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  const int line = QFontMetrics(window->font()).height();
+  EXPECT_TRUE(inked(QRect(2, 2, 100, line - 2))) << "the key on the first line";
+  EXPECT_TRUE(inked(QRect(2, 2 + line, 100, line - 2))) << "the message on the next";
+  EXPECT_FALSE(inked(QRect(0, 2 + 3 * line, 329, 329 - 3 * line - 2))) << "nothing else";
+}
+
+TEST_F(FolderBreakdown, ScreenshotOfTheWholeWindow) {
+  tree.Folder("写真");
+  tree.File("写真/a", 5000000);
+  tree.Folder("Music");
+  tree.File("Music/b", 3000000);
+  tree.Folder("docs");
+  tree.File("docs/c", 1500000);
+  tree.Folder("tiny");
+  tree.File("tiny/d", 100000);
+  tree.File("loose", 400000);
+  ChooseFolder(tree.RootKey());
+  window->trvFolders->expandItem(ItemOf(tree.RootKey()));
+  ClickNode(tree.RootKey());
+  const QString folder = QStringLiteral(RIZUROZ_BUILD_DIR "/screenshots");
+  QDir().mkpath(folder);
+  const QImage shot = window->grab().toImage();
+  ASSERT_TRUE(shot.save(folder + "/main-window.png"));
+  EXPECT_EQ(Rows().size(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <QHeaderView>
+
+#include <cmath>
+
+#include "WindowFixture.h"
+
+namespace {
+
+using MainWindow = WindowFixture;
+
+TEST_F(MainWindow, ControlsSitWhereTheTableSaysInTabOrder) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Rizuroz"));
+  EXPECT_EQ(window->size(), QSize(593, 569));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+  const struct {
+    QWidget* control;
+    QRect rect;
+  } controls[] = {
+      {window->Cmd_Folder, {8, 8, 53, 25}},     {window->trvFolders, {8, 40, 241, 497}},
+      {window->picGraph, {256, 40, 329, 329}},  {window->lvwFolders, {256, 376, 329, 161}},
+      {window->List2, {256, 376, 329, 160}},    {window->Cmd_Exit, {532, 8, 53, 25}},
+      {window->lbl9, {8, 544, 165, 13}},        {window->lbl_Folder, {68, 12, 457, 17}},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.control->geometry(), c.rect) << c.control->objectName().toStdString();
+  }
+  EXPECT_EQ(window->lbl_URL->pos(), QPoint(184, 544));
+
+  // Created in the window's control order; the four-column list lies over the legend.
+  QStringList order;
+  for (QObject* child : window->children()) {
+    if (child->isWidgetType() && !child->objectName().isEmpty()) {
+      order.append(child->objectName());
+    }
+  }
+  EXPECT_EQ(order, (QStringList{"Cmd_Folder", "trvFolders", "picGraph", "List2", "Cmd_Exit", "lbl_URL", "lbl9",
+                                "lbl_Folder", "lvwFolders"}));
+
+  QStringList tabs;
+  QWidget* at = window->trvFolders;
+  for (int i = 0; i < 6; ++i, at = at->nextInFocusChain()) {
+    while (at->focusPolicy() == Qt::NoFocus || !at->objectName().size() || at->parentWidget() != window.get()) {
+      at = at->nextInFocusChain();
+    }
+    tabs.append(at->objectName());
+  }
+  EXPECT_EQ(tabs, (QStringList{"trvFolders", "picGraph", "List2", "lvwFolders", "Cmd_Folder", "Cmd_Exit"}));
+  EXPECT_EQ(QApplication::focusWidget(), window->trvFolders);
+
+  const QString headers[] = {"名前", "ｻｲｽﾞ", "%　/ ｻﾌﾞﾌｫﾙﾀﾞ", "% / ﾌｫﾙﾀﾞ"};
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_EQ(window->lvwFolders->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
+    EXPECT_EQ(window->lvwFolders->header()->sectionSize(column), 96);
+  }
+  EXPECT_EQ(window->lbl_URL->text(), QStringLiteral(RIZUROZ_HOMEPAGE));
+  EXPECT_EQ(window->lbl_URL->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(window->lbl_URL->font().underline());
+}
+
+TEST_F(MainWindow, BackgroundBandAndMinimiseRestore) {
+  const auto expected = [](int y, int height) {
+    const int v = static_cast<int>(std::nearbyint(std::fabs(220.0 * std::sin(y / (height / 3.142)))));
+    return QColor(v, v, v + 30);
+  };
+  for (int round = 0; round < 2; ++round) {
+    const QImage& image = window->Background();
+    ASSERT_EQ(image.height(), 569);
+    for (int y : {0, 100, 284, 568}) {
+      EXPECT_EQ(image.pixelColor(300, y), expected(y, 569)) << y;
+    }
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 30));
+    window->showMinimized();
+    QApplication::processEvents();
+    window->showNormal();
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
+  tree.Folder("Music");
+  tree.Folder("Music/Rock");
+  tree.File("Music/Rock/a", 1536);
+  tree.Folder("docs");
+  tree.File("docs/b", 100);
+  const QString root = tree.RootKey();
+  ChooseFolder(root);
+
+  EXPECT_EQ(lastTitle, QStringLiteral("Select a folder."));
+  EXPECT_EQ(lastStart, QCoreApplication::applicationDirPath());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(window->lbl_Folder->text(), root);
+  ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
+  QTreeWidgetItem* top = window->trvFolders->topLevelItem(0);
+  EXPECT_EQ(top->text(0), FileName::ForDisplay(root.split('/', Qt::SkipEmptyParts).last()) + " [1.6 kb]");
+  EXPECT_FALSE(top->isExpanded());
+  EXPECT_EQ(ChildTexts(root), (QStringList{"docs [100 bytes]", "Music [1.5 kb]"}));
+  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{"FILLER"});
+
+  // The user opens Music twice: its level is added once.
+  for (int round = 0; round < 2; ++round) {
+    window->trvFolders->expandItem(ItemOf(root + "Music/"));
+    window->trvFolders->collapseItem(ItemOf(root + "Music/"));
+  }
+  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{"Rock [1.5 kb]"});
+
+  ClickNode(root);
+  const QStringList rows = Rows();
+  const QImage chart = window->picGraph->Image();
+  cNodePopulater* populater = window->oNodePopulater();
+
+  nextChoice.clear();
+  ClickButton(window->Cmd_Folder);
+  EXPECT_EQ(window->oNodePopulater(), populater);
+  EXPECT_EQ(window->lbl_Folder->text(), root);
+  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{"Rock [1.5 kb]"});
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(window->picGraph->Image(), chart);
+
+  // A second folder: a new tree, the old breakdown stays until a node is clicked.
+  ChooseFolder(root + "Music/");
+  EXPECT_NE(window->oNodePopulater(), populater);
+  EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), QStringLiteral("Music [1.5 kb]"));
+  EXPECT_EQ(window->trvFolders->topLevelItemCount(), 1);
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(window->picGraph->Image(), chart);
+}
+
+TEST_F(MainWindow, ExitButtonUnloadsAndEndsTheProgram) {
+  ChooseFolder(tree.RootKey());
+  ASSERT_NE(window->oNodePopulater(), nullptr);
+  ClickButton(window->Cmd_Exit);
+  EXPECT_EQ(programEnds, 1);
+  EXPECT_EQ(window->oNodePopulater(), nullptr);
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
