@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <condition_variable>
@@ -275,20 +276,45 @@ std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFo
   return pool.rootTotal;
 }
 
+namespace {
+
+QByteArray ReadSmall(const QByteArray& path) {
+  QFile file(QFile::decodeName(path));
+  return file.open(QIODevice::ReadOnly) ? file.read(256).trimmed() : QByteArray();
+}
+
+// A disk of a virtual machine (virtio, Xen, or an emulated drive) reports itself as rotating
+// whatever lies behind it; only a real rotating disk wants a single-threaded walk.
+bool IsVirtualDisk(const QByteArray& device) {
+  const QByteArray real = QFile::encodeName(QFileInfo(QFile::decodeName(device)).canonicalFilePath());
+  if (real.contains("/virtio") || real.contains("/devices/virtual/") || real.contains("/xen")) {
+    return true;
+  }
+  for (const char* part : {"/device/vendor", "/device/model", "/../device/vendor", "/../device/model"}) {
+    const QByteArray text = ReadSmall(device + part).toUpper();
+    for (const char* name : {"QEMU", "VMWARE", "VBOX", "VIRTUAL", "MSFT"}) {
+      if (text.contains(name)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int ParallelFolderScanner::DefaultThreads(const QString& rootKey) {
   const int cores = std::max(1u, std::thread::hardware_concurrency());
   struct stat st;
   if (::stat(FileName::ToBytes(rootKey).constData(), &st) != 0) {
     return cores;
   }
-  // A partition's queue settings are those of its whole disk, one level up.
   const QByteArray device = "/sys/dev/block/" + QByteArray::number(major(st.st_dev)) + ':' +
                             QByteArray::number(minor(st.st_dev));
-  for (const char* queue : {"/queue/rotational", "/../queue/rotational"}) {
-    QFile file(QFile::decodeName(device + queue));
-    if (file.open(QIODevice::ReadOnly)) {
-      return file.read(1) == "1" ? 1 : cores;
-    }
+  // A partition's queue settings are those of its whole disk, one level up.
+  QByteArray rotational = ReadSmall(device + "/queue/rotational");
+  if (rotational.isEmpty()) {
+    rotational = ReadSmall(device + "/../queue/rotational");
   }
-  return cores;
+  return rotational == "1" && !IsVirtualDisk(device) ? 1 : cores;
 }
