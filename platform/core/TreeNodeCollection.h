@@ -16,7 +16,8 @@ class TreeNodeCollection {
   virtual void Clear() = 0;
   // Adds a node. With relationship Child it becomes the last child of the node whose key is
   // `relative`; with None (and an empty relative) a top-level node. An empty key means none.
-  // Throws KeyError when `key` is already used or `relative` names no node; nothing is added then.
+  // Throws KeyError when `key` is already used or `relative` names no node, and
+  // std::invalid_argument for a non-empty relative with relationship None; nothing is added then.
   virtual TreeNode& Add(const QString& relative, TreeRelationship relationship, const QString& key,
                         const QString& text) = 0;
   // Throw KeyError for a missing index or key.

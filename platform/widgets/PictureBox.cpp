@@ -71,7 +71,7 @@ void PictureBox::Line(BoxForm form, std::int16_t x1, std::int16_t y1, std::int16
   const int top = std::min<int>(y1, y2), bottom = std::max<int>(y1, y2);
   const int width = right - left + 1, height = bottom - top + 1;
   const QColor shade = Resolve(color);
-  {
+  if (!Canvas().isNull()) {
     QPainter painter(&Canvas());
     if (form == BoxForm::Filled) {
       painter.fillRect(QRect(left, top, width, height), shade);
@@ -102,6 +102,9 @@ bool PictureBox::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 bool PictureBox::DrawShape(const QPainterPath& path) {
+  if (Canvas().isNull()) {
+    return false;
+  }
   {
     QPainter painter(&Canvas());
     // A one-pixel pen in logical pixels: two device pixels on a double-resolution screen.

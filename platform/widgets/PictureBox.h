@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
@@ -75,6 +76,7 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   // The image, first remade if the widget's size or pixel ratio changed since it was made.
   QImage& Canvas() const;
   QColor Resolve(OleColor color) const;
+  QFontMetricsF Metrics() const;
   bool DrawShape(const QPainterPath& path);
 
   mutable QImage image_;

@@ -22,9 +22,15 @@ QStringList Lines(const QString& text) {
 }
 }  // namespace
 
+QFontMetricsF PictureBox::Metrics() const {
+  // Measured on the image itself, so that the sizes are those Print draws with; a widget
+  // of no size has no image, and the screen stands in for it.
+  const QImage& canvas = Canvas();
+  return canvas.isNull() ? QFontMetricsF(font_) : QFontMetricsF(font_, &canvas);
+}
+
 double PictureBox::TextWidth(const QString& text) const {
-  // Measured on the image itself, so that the sizes are those Print draws with.
-  const QFontMetricsF metrics(font_, &Canvas());
+  const QFontMetricsF metrics = Metrics();
   double widest = 0;
   for (const QString& line : Lines(text)) {
     widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -33,25 +39,27 @@ double PictureBox::TextWidth(const QString& text) const {
 }
 
 double PictureBox::TextHeight(const QString& text) const {
-  const QFontMetricsF metrics(font_, &Canvas());
+  const QFontMetricsF metrics = Metrics();
   return static_cast<double>(Lines(text).size()) * metrics.lineSpacing();
 }
 
 void PictureBox::Print(const QString& text) {
   QImage& canvas = Canvas();
-  const QFontMetricsF metrics(font_, &canvas);
-  double x = currentX_;
-  double y = currentY_;
-  {
+  const QFontMetricsF metrics = Metrics();
+  const QStringList lines = Lines(text);
+  if (!canvas.isNull()) {
     QPainter painter(&canvas);
     painter.setFont(font_);
     painter.setPen(Resolve(foreColor_));
-    for (const QString& line : Lines(text)) {
+    double x = currentX_;
+    double y = currentY_;
+    for (const QString& line : lines) {
       painter.drawText(QPointF(x, y + metrics.ascent()), line);
       x = 0;
       y += metrics.lineSpacing();
     }
   }
+  const double y = currentY_ + static_cast<double>(lines.size()) * metrics.lineSpacing();
   currentX_ = 0;
   currentY_ = y;
   update();

@@ -62,6 +62,17 @@ TEST(PictureBoxDefaultsTest, StartsAsTheChartSurfaceIsDesigned) {
   EXPECT_EQ(&box.hDC(), static_cast<DeviceContext*>(&box));
 }
 
+TEST(PictureBoxDefaultsTest, ASurfaceOfNoSizeMeasuresAndDrawsNothing) {
+  PictureBox box;
+  box.resize(0, 0);
+  EXPECT_TRUE(box.Image().isNull());
+  EXPECT_GT(box.TextHeight("ファイル"), 10.0);
+  EXPECT_FALSE(box.hDC().Ellipse(0, 0, 10, 10));
+  box.Line(DrawingSurface::BoxForm::Filled, 0, 0, 5, 5, kFill);
+  box.Print("ファイル");
+  EXPECT_DOUBLE_EQ(box.CurrentY(), 5 + box.TextHeight("ファイル"));  // from the end of the line
+}
+
 TEST_F(PictureBoxTest, EllipseFillsItsBoxUpToTheFarEdges) {
   ASSERT_TRUE(box.hDC().Ellipse(110, 60, 10, 10));  // corners in either order
   EXPECT_EQ(At(60, 35), kFillColor);
