@@ -3,7 +3,7 @@
 RIZUROZ_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool imagemagick
   fonts-ipafont-gothic fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
 )
