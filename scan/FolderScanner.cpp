@@ -11,7 +11,7 @@
 // One folder on the descent path.
 struct FolderScanner::Frame {
   QByteArray name;  // as opened from the parent (the whole path for the root)
-  QString key;
+  QByteArray path;  // the bytes of the folder's key
   int handle = DirectoryLister::kNoFolder;
   FolderIdentity identity;
   std::vector<char> subNames;  // NUL-separated names of the subfolders still to visit
@@ -28,7 +28,7 @@ class FolderScanner::Walk {
   std::uint64_t Run(const QString& rootKey, bool& hasSubFolders) {
     Frame root;
     root.name = FileName::ToBytes(rootKey);
-    root.key = rootKey;
+    root.path = root.name;
     const int handle = lister_.Open(DirectoryLister::kNoFolder, root.name.constData());
     stack_.push_back(std::move(root));
     Enter(handle, /*parentDevice=*/nullptr);
@@ -92,7 +92,7 @@ class FolderScanner::Walk {
 
     Frame child;
     child.name = QByteArray(name, static_cast<qsizetype>(length));
-    child.key = parent.key + FileName::FromBytes(name, static_cast<qsizetype>(length)) + QLatin1Char('/');
+    child.path = parent.path + child.name + '/';
     if (parent.nextSub >= parent.subNames.size()) {
       // The last subfolder: the parent's listing and handle are no longer needed.
       std::vector<char>().swap(parent.subNames);
@@ -106,7 +106,7 @@ class FolderScanner::Walk {
   void Leave() {
     Frame& frame = stack_.back();
     CloseFrame(frame);
-    sink_(frame.key, frame.hasSubFolders, frame.total);
+    sink_(frame.path, frame.hasSubFolders, frame.total);
     const std::uint64_t total = frame.total;
     const bool hasSub = frame.hasSubFolders;
     stack_.pop_back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -18,9 +19,10 @@
 // bounded number of open descriptors: deeper folders are reopened by name when needed.
 class FolderScanner {
  public:
-  // key: the folder's key (the parent's key, the name and "/"); hasSubFolders: it holds at
-  // least one counted subfolder; total: bytes of all files below it.
-  using RecordSink = std::function<void(const QString& key, bool hasSubFolders, std::uint64_t total)>;
+  // path: the bytes of the folder's key (the parent's, the name and "/"; FileName::FromBytes
+  // makes the key of it); hasSubFolders: it holds at least one counted subfolder; total:
+  // bytes of all files below it. Paths are bytes to keep a large scan's records small.
+  using RecordSink = std::function<void(const QByteArray& path, bool hasSubFolders, std::uint64_t total)>;
 
   // At most `maxOpenFolders` descriptors are held at once (at least 2).
   explicit FolderScanner(DirectoryLister& lister, int maxOpenFolders = 64);

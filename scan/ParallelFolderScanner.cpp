@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,7 +34,7 @@ struct HeldFolder {
 
 struct Node {
   Node* parent = nullptr;
-  QString key;
+  QByteArray path;  // the bytes of the folder's key
   QByteArray name;  // within the parent
   std::shared_ptr<HeldFolder> parentFolder;
   FolderIdentity identity;
@@ -45,7 +46,7 @@ struct Node {
 
 struct Record {
   std::uint64_t sequence;
-  QString key;
+  QByteArray path;
   std::uint64_t total;
   bool hasSubFolders;
 };
@@ -85,13 +86,13 @@ class ParallelFolderScanner::Pool {
     doneCv_.notify_all();
   }
 
-  // All records, each folder after its subfolders.
-  std::vector<Record> TakeRecords() {
-    std::vector<Record> all(sequence_.load());
-    for (std::vector<Record>& part : records_) {
+  // All records in completion order, each folder after its subfolders (they stay in the
+  // workers' lists; only pointers are ordered, to keep the peak memory low).
+  std::vector<Record*> Ordered() {
+    std::vector<Record*> all(sequence_.load());
+    for (std::deque<Record>& part : records_) {
       for (Record& record : part) {
-        const std::size_t at = record.sequence;
-        all[at] = std::move(record);
+        all[record.sequence] = &record;
       }
     }
     return all;
@@ -100,25 +101,28 @@ class ParallelFolderScanner::Pool {
  private:
   void Push(std::initializer_list<Node*> nodes) { Push(std::vector<Node*>(nodes)); }
   void Push(const std::vector<Node*>& nodes) {
+    std::size_t wake = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stack_.insert(stack_.end(), nodes.rbegin(), nodes.rend());
+      wake = std::min(nodes.size(), idle_);
     }
-    if (nodes.size() == 1) {
+    // Wake only as many idle workers as there is new work for.
+    for (std::size_t i = 0; i < wake; ++i) {
       workCv_.notify_one();
-    } else {
-      workCv_.notify_all();
     }
   }
 
-  void Work(std::vector<Record>& records) {
+  void Work(std::deque<Record>& records) {
     FolderListing listing;
     std::vector<Node*> children;
     for (;;) {
       Node* node = nullptr;
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        ++idle_;
         workCv_.wait(lock, [this] { return done_ || !stack_.empty(); });
+        --idle_;
         if (done_) {
           return;
         }
@@ -152,7 +156,7 @@ class ParallelFolderScanner::Pool {
         auto* child = new Node;
         child->parent = &node;
         child->name = QByteArray(listing.Name(entry), static_cast<qsizetype>(entry.nameLength));
-        child->key = node.key + FileName::FromBytes(child->name) + QLatin1Char('/');
+        child->path = node.path + child->name + '/';
         children.push_back(child);
       } else {
         files += entry.size;
@@ -180,7 +184,7 @@ class ParallelFolderScanner::Pool {
     if (parent) {
       return lister_.Open(parent->handle, node.name.constData());
     }
-    return lister_.Open(DirectoryLister::kNoFolder, FileName::ToBytes(node.key).constData());
+    return lister_.Open(DirectoryLister::kNoFolder, node.path.constData());
   }
 
   // False for a folder on a kernel pseudo file system, or one already among its ancestors.
@@ -199,10 +203,10 @@ class ParallelFolderScanner::Pool {
   }
 
   // Drops one pending count of `node`; the last one completes it and then its parent's.
-  void Finish(Node* node, std::vector<Record>& records) {
+  void Finish(Node* node, std::deque<Record>& records) {
     while (node != nullptr && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       const std::uint64_t total = node->total.load(std::memory_order_relaxed);
-      records.push_back(Record{sequence_.fetch_add(1), std::move(node->key), total, node->hasSubFolders});
+      records.push_back(Record{sequence_.fetch_add(1), std::move(node->path), total, node->hasSubFolders});
       Node* parent = node->parent;
       if (parent == nullptr) {
         rootTotal = total;
@@ -230,7 +234,9 @@ class ParallelFolderScanner::Pool {
   std::condition_variable doneCv_;
   std::vector<Node*> stack_;
   bool done_ = false;
-  std::vector<std::vector<Record>> records_;
+  std::size_t idle_ = 0;
+  // Deques grow in small blocks, without a vector's spare capacity.
+  std::vector<std::deque<Record>> records_;
 };
 
 ParallelFolderScanner::ParallelFolderScanner(DirectoryLister& lister, int threads, int maxHeldFolders)
@@ -242,18 +248,19 @@ void ParallelFolderScanner::SetProgress(Progress progress, std::chrono::millisec
 }
 
 std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFolders,
-                                          const FolderScanner::RecordSink& sink) {
+                                          const FolderScanner::RecordSink& sink,
+                                          const std::function<void(std::size_t)>& reserve) {
   Pool pool(lister_, maxHeldFolders_);
   auto root = std::make_unique<Node>();
-  root->key = rootKey;
-  std::vector<Record> sequential;
+  root->path = FileName::ToBytes(rootKey);
+  std::deque<Record> sequential;
   std::thread runner([&] {
     if (threads_ == 1) {
       FolderScanner scanner(lister_);
       pool.rootTotal = scanner.Scan(
           rootKey, pool.rootHasSubFolders,
-          [&](const QString& key, bool sub, std::uint64_t total) {
-            sequential.push_back(Record{sequential.size(), key, total, sub});
+          [&](const QByteArray& path, bool sub, std::uint64_t total) {
+            sequential.push_back(Record{sequential.size(), path, total, sub});
           },
           &pool.counters);
       pool.MarkDone();
@@ -268,9 +275,25 @@ std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFo
     }
   }
   runner.join();
-  std::vector<Record> records = threads_ == 1 ? std::move(sequential) : pool.TakeRecords();
-  for (const Record& record : records) {
-    sink(record.key, record.hasSubFolders, record.total);
+  const auto deliver = [&](Record& record) {
+    sink(record.path, record.hasSubFolders, record.total);
+    record.path = QByteArray();
+  };
+  if (threads_ == 1) {
+    if (reserve) {
+      reserve(sequential.size());
+    }
+    for (Record& record : sequential) {
+      deliver(record);
+    }
+  } else {
+    const std::vector<Record*> ordered = pool.Ordered();
+    if (reserve) {
+      reserve(ordered.size());
+    }
+    for (Record* record : ordered) {
+      deliver(*record);
+    }
   }
   hasSubFolders = pool.rootHasSubFolders;
   return pool.rootTotal;

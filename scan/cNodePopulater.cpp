@@ -31,14 +31,14 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
 }
 
 void cNodePopulater::AddFolderNode(const QString& parentKey, const QString& key, const QString& name) {
-  const QString* record = colFolderInfo.Find(key);
-  if (record == nullptr) {
+  std::optional<QString> record = colFolderInfo.Record(key);
+  if (!record) {
     // Made after the scan: measured now, which also records everything below it.
     bool hasSubFolders = false;
     GetFolderSize(key, hasSubFolders);
-    record = colFolderInfo.Find(key);
+    record = colFolderInfo.Record(key);
   }
-  if (colPopulated.Contains(key) || record == nullptr) {
+  if (colPopulated.Contains(key) || !record) {
     return;
   }
   const double size = record->mid(1).toDouble();
@@ -70,13 +70,12 @@ double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolder
   ParallelFolderScanner scanner(*lister_, threads);
   scanner.SetProgress(scanProgress_);
   const std::uint64_t total = scanner.Scan(sFolder, bHasSubFolders,
-                                           [this](const QString& key, bool hasSubFolders, std::uint64_t size) {
-                                             if (colFolderInfo.Contains(key)) {
-                                               return;  // measured before: the first record stands
-                                             }
-                                             colFolderInfo.Add(QLatin1Char(hasSubFolders ? '1' : '0') +
-                                                                   QString::number(size),
-                                                               key);
+                                           [this](const QByteArray& path, bool hasSubFolders, std::uint64_t size) {
+                                             // A folder measured before keeps its first record.
+                                             colFolderInfo.Add(path, hasSubFolders, size);
+                                           },
+                                           [this](std::size_t count) {
+                                             colFolderInfo.Reserve(colFolderInfo.Count() + static_cast<int>(count));
                                            });
   return static_cast<double>(total);
 }

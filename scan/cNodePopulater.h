@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DirectoryLister.h"
+#include "FolderInfo.h"
 #include "KeyedCollection.h"
 #include "ParallelFolderScanner.h"
 #include "TreeView.h"
@@ -68,7 +69,7 @@ class cNodePopulater {
   TreeView* oTreeView_ = nullptr;
   DirectoryLister* lister_;
   KeyedCollection<bool> colPopulated{KeyCompare::Exact};
-  KeyedCollection<QString> colFolderInfo{KeyCompare::Exact};
+  FolderInfo colFolderInfo;
   ListView* lvwFolders_ = nullptr;
   TextList* legend_ = nullptr;
   QString fontName_;

@@ -57,6 +57,12 @@ class KeyedCollection {
   void Remove(int position) { Erase(Slot0(position)); }
   void Remove(const QString& key) { Erase(SlotOf(key)); }
 
+  // Makes room for `count` elements in all, so that adding that many allocates nothing more.
+  void Reserve(int count) {
+    slots_.reserve(static_cast<std::size_t>(count));
+    index_.reserve(count);
+  }
+
   void Clear() {
     slots_.clear();
     index_.clear();

@@ -43,8 +43,8 @@ class FolderSizeScan : public ::testing::Test {
   cNodePopulater populater{&lister};
 
   double Scan(bool& hasSub) { return cNodePopulaterPeer::GetFolderSize(populater, tree.RootKey(), hasSub); }
-  const QString* Record(const QByteArray& relative) {
-    return cNodePopulaterPeer::FolderInfo(populater).Find(FileName::FromBytes(tree.Root() + relative));
+  std::optional<QString> Record(const QByteArray& relative) {
+    return cNodePopulaterPeer::FolderInfo(populater).Record(FileName::FromBytes(tree.Root() + relative));
   }
 };
 
@@ -84,16 +84,18 @@ TEST_F(FolderSizeScan, RecordsFollowTheEntryRules) {
       {"bad\xff name/", "05"},
   };
   for (const Case& c : cases) {
-    const QString* record = Record(c.folder);
-    ASSERT_NE(record, nullptr) << c.folder.constData();
+    const std::optional<QString> record = Record(c.folder);
+    ASSERT_TRUE(record) << c.folder.constData();
     EXPECT_EQ(*record, QString::fromLatin1(c.record)) << c.folder.constData();
   }
-  EXPECT_EQ(Record(".cache/"), nullptr);
+  EXPECT_FALSE(Record(".cache/"));
   EXPECT_EQ(total, 8000000082.0);
   EXPECT_TRUE(hasSub);
   EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 10);
   // Post-order: the root's record is the last one stored.
-  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).KeyAt(10), tree.RootKey());
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey()), 10);
+  EXPECT_LT(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey() + "holder/sub/"),
+            cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey() + "holder/"));
 }
 
 TEST_F(FolderSizeScan, UnlistableAndLoopingFoldersCountAsEmptySubfolders) {

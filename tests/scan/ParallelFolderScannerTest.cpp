@@ -49,8 +49,8 @@ struct Result {
 
 Result Collect(const std::function<std::uint64_t(bool&, const FolderScanner::RecordSink&)>& scan) {
   Result result;
-  result.total = scan(result.hasSub, [&](const QString& key, bool sub, std::uint64_t total) {
-    result.records.emplace_back(key, QLatin1Char(sub ? '1' : '0') + QString::number(total));
+  result.total = scan(result.hasSub, [&](const QByteArray& path, bool sub, std::uint64_t total) {
+    result.records.emplace_back(FileName::FromBytes(path), QLatin1Char(sub ? '1' : '0') + QString::number(total));
   });
   return result;
 }
@@ -146,7 +146,7 @@ TEST(ParallelFolderScanner, ProgressRunsOnTheCallingThread) {
   scanner.SetProgress([&](const ScanCounters&) { elsewhere |= std::this_thread::get_id() != caller; },
                       std::chrono::milliseconds(1));
   bool sub = false;
-  EXPECT_EQ(scanner.Scan(tree.RootKey(), sub, [](const QString&, bool, std::uint64_t) {}), 1u);
+  EXPECT_EQ(scanner.Scan(tree.RootKey(), sub, [](const QByteArray&, bool, std::uint64_t) {}), 1u);
   EXPECT_FALSE(elsewhere);
 }
 

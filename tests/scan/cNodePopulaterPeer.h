@@ -16,6 +16,6 @@ class cNodePopulaterPeer {
   }
   static QString FormatSize(double size) { return cNodePopulater::FormatSize(size); }
   static QString GetFolderName(const QString& path) { return cNodePopulater::GetFolderName(path); }
-  static KeyedCollection<QString>& FolderInfo(cNodePopulater& p) { return p.colFolderInfo; }
+  static ::FolderInfo& FolderInfo(cNodePopulater& p) { return p.colFolderInfo; }
   static KeyedCollection<bool>& Populated(cNodePopulater& p) { return p.colPopulated; }
 };
