@@ -5,9 +5,18 @@
 #include <cstdint>
 #include <numbers>
 
+namespace {
+// Far past any surface, and small enough that the sums and products below stay exact in
+// 64 bits.
+constexpr int kReach = 1 << 24;
+
+int Near(int coordinate) { return std::clamp(coordinate, -kReach, kReach); }
+}  // namespace
+
 bool WedgeGeometry::BoxHasArea(int x1, int y1, int x2, int y2) { return x1 != x2 && y1 != y2; }
 
 QRectF WedgeGeometry::EllipseRect(int x1, int y1, int x2, int y2) {
+  x1 = Near(x1), y1 = Near(y1), x2 = Near(x2), y2 = Near(y2);
   // The pen's centre line runs through the middle of the box's outer pixels, so that a
   // one-pixel pen covers each of them whole: an edge on a pixel boundary would leave the
   // rasteriser to break ties, which it does differently on the left and the right.
@@ -23,6 +32,8 @@ QPainterPath WedgeGeometry::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 QPainterPath WedgeGeometry::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  x1 = Near(x1), y1 = Near(y1), x2 = Near(x2), y2 = Near(y2);
+  x3 = Near(x3), y3 = Near(y3), x4 = Near(x4), y4 = Near(y4);
   const QRectF ellipse = EllipseRect(x1, y1, x2, y2);
   const double start = ArcAngle(ellipse, x3, y3);
   double sweep = ArcAngle(ellipse, x4, y4) - start;

@@ -6,7 +6,8 @@
 // The outlines of the drawing handle's ellipses and wedges, in surface pixels. The box from
 // two opposite corners (in either order) covers the pixels from its left/top corner up to,
 // but not including, its right/bottom coordinates, as the Windows drawing calls do; a
-// one-pixel pen drawn along the path stays inside those pixels.
+// one-pixel pen drawn along the path stays inside those pixels. Coordinates beyond
+// ±16,777,216 are taken as that limit.
 class WedgeGeometry {
  public:
   // False when the box has no width or no height; nothing is drawn then.

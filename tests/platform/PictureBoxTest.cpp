@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "OleColor.h"
 #include "OleColors.h"
@@ -86,6 +87,16 @@ TEST_F(PictureBoxTest, EllipseFillsItsBoxUpToTheFarEdges) {
 TEST_F(PictureBoxTest, EmptyBoxesDrawNothing) {
   EXPECT_FALSE(box.hDC().Ellipse(10, 10, 10, 50));
   EXPECT_FALSE(box.hDC().Pie(10, 10, 50, 10, 0, 0, 1, 1));
+  EXPECT_TRUE(Drawn(kBlack).isNull());
+}
+
+TEST_F(PictureBoxTest, FarCoordinatesAreSafe) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  EXPECT_TRUE(box.hDC().Pie(kMin, kMin, kMax, kMax, 0, kMax, kMax, 0));
+  EXPECT_EQ(At(300, 300), kFillColor);  // inside the wedge from 6 o'clock to 3
+  box.Cls();
+  box.Line(DrawingSurface::BoxForm::Filled, 32767, 32767, 32767, 32767, kFill);
+  box.Line(DrawingSurface::BoxForm::Outlined, -32768, -32768, -32768, -32768, kFill);
   EXPECT_TRUE(Drawn(kBlack).isNull());
 }
 
