@@ -154,6 +154,28 @@ TEST_F(QtTreeViewTest, RemoveKeepsTheSiblingChainWhole) {
   EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"c", "e"}));
 }
 
+TEST_F(QtTreeViewTest, ManyRemovalsKeepEveryOtherKeyFindable) {
+  Add({}, kTop, "/r/", "r");
+  const int count = 3000;
+  for (int i = 0; i < count; ++i) {
+    Add("/r/", kChild, QStringLiteral("/r/%1/").arg(i), QString::number(i));
+  }
+  for (int i = 0; i < count; i += 3) {
+    nodes.Remove(nodes.Item(QStringLiteral("/r/%1/").arg(i)).Index());
+  }
+  ASSERT_EQ(nodes.Count(), 1 + count - count / 3);
+  for (int i = 0; i < count; ++i) {
+    const QString key = QStringLiteral("/r/%1/").arg(i);
+    if (i % 3 == 0) {
+      ASSERT_EQ(ErrorOf([&] { nodes.Item(key); }), KeyError::Kind::MissingKey) << i;
+    } else {
+      TreeNode& node = nodes.Item(key);
+      ASSERT_EQ(node.Text(), QString::number(i));
+      ASSERT_EQ(&nodes.Item(node.Index()), &node) << i;
+    }
+  }
+}
+
 TEST_F(QtTreeViewTest, ClearEmptiesTheTreeAndRestartsTheNumbering) {
   AddSample();
   view.setCurrentItem(view.topLevelItem(0));
