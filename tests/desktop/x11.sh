@@ -56,10 +56,11 @@ require_tools() {
 }
 
 # Starts Xvfb on a display it picks itself (-displayfd), so parallel tests never collide;
-# the screen holds the window at scale factor 2.
+# the screen holds the window at scale factor 2. Without -noreset the server resets when
+# its last client leaves, and a program connecting just then is refused.
 start_xvfb() {
   require_tools Xvfb xdotool xwininfo xprop
-  timeout 900 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" \
+  timeout 240 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local deadline=$((SECONDS + STEP_SECONDS))
@@ -80,7 +81,7 @@ park_pointer() {
 # start_program COMMAND...: starts it in the background, output to $work/program.log.
 start_program() {
   window=""
-  timeout 300 "$@" >"$work/program.log" 2>&1 &
+  timeout 120 "$@" >"$work/program.log" 2>&1 &
   program_pid=$!
 }
 
