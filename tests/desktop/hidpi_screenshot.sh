@@ -5,6 +5,7 @@
 # The screenshots stay in SCREENSHOT_DIR for a person to open:
 #   rizuroz-scale1.png, rizuroz-scale2.png, rizuroz-scale2-halved.png, rizuroz-scale-diff.png
 # Usage: hidpi_screenshot.sh PROGRAM SCREENSHOT_DIR
+# shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 [ $# -eq 2 ] || fail "usage: hidpi_screenshot.sh PROGRAM SCREENSHOT_DIR"
 program=$1
@@ -32,9 +33,9 @@ truncate -s 100K "$fixture/loose.txt"
 
 # Screenshots until two in a row agree, so that painting has settled.
 settled_screenshot() {
-  local file=$1 attempt
+  local file=$1
   import -window "$window" "$file"
-  for attempt in $(seq 1 20); do
+  for _ in $(seq 1 20); do
     sleep 0.3
     import -window "$window" "$file.next.png"
     if [ "$(compare -metric AE "$file" "$file.next.png" null: 2>&1)" = 0 ]; then

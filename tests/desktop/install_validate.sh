@@ -38,7 +38,9 @@ key() {
   sed -n "s/^$1=//p" "$entry"
 }
 [ "$(key Name)" = Rizuroz ] || fail "Name is '$(key Name)'"
-[ -n "$(key Comment)" ] && [ -n "$(key 'Comment\[ja\]')" ] || fail "an English and a Japanese comment are needed"
+if [ -z "$(key Comment)" ] || [ -z "$(key 'Comment\[ja\]')" ]; then
+  fail "an English and a Japanese comment are needed"
+fi
 [ "$(key Categories)" = "Utility;System;Filesystem;" ] || fail "Categories are '$(key Categories)'"
 program=$(key Exec)
 [ -x "$root/usr/bin/$program" ] || fail "Exec '$program' is not installed in bin/"

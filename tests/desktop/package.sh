@@ -4,6 +4,7 @@
 # under /usr and nothing else; extracted with dpkg-deb -x, its program passes the same
 # real-window check as the built one.
 # Usage: package.sh BUILD_DIR
+# shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 [ $# -eq 1 ] || fail "usage: package.sh BUILD_DIR"
 build=$1
@@ -12,7 +13,9 @@ require_tools cpack dpkg-deb dpkg-shlibdeps file
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(cat "$work/cpack.log")"
 debs=("$work"/package/rizuroz_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one rizuroz_*.deb, found: ${debs[*]}"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "expected one rizuroz_*.deb, found: ${debs[*]}"
+fi
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the desktop tests: a private Xvfb display, the program started on it, its
 # window found by title, checked, driven with the pointer and ended with its Exit button.
 # There is no window manager: what a user's window manager would enforce is checked in
@@ -69,7 +70,8 @@ start_xvfb() {
     [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb gave no display within $STEP_SECONDS s"
     sleep 0.1
   done
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
   park_pointer
 }
 
@@ -115,8 +117,9 @@ check_client_size() {
   info=$(xwininfo -id "$window")
   width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
   height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-  [ "$width" -eq $((CLIENT_WIDTH * scale)) ] && [ "$height" -eq $((CLIENT_HEIGHT * scale)) ] ||
+  if [ "$width" -ne $((CLIENT_WIDTH * scale)) ] || [ "$height" -ne $((CLIENT_HEIGHT * scale)) ]; then
     fail "client size ${width}x${height}, expected $((CLIENT_WIDTH * scale))x$((CLIENT_HEIGHT * scale))"
+  fi
 }
 
 # check_not_maximisable SCALE: the size hints pin the size (minimum = maximum = client
@@ -127,8 +130,9 @@ check_not_maximisable() {
   hints=$(xprop -id "$window" WM_NORMAL_HINTS)
   min=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
   max=$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
-  [ "$min" = "$expected" ] && [ "$max" = "$expected" ] ||
+  if [ "$min" != "$expected" ] || [ "$max" != "$expected" ]; then
     fail "size hints allow resizing (minimum '${min}', maximum '${max}', expected $expected): $hints"
+  fi
   motif=$(xprop -id "$window" -notype _MOTIF_WM_HINTS)
   if [[ $motif =~ =\ *(0x[0-9a-f]+),\ *(0x[0-9a-f]+),\ *(0x[0-9a-f]+) ]]; then
     local flags=${BASH_REMATCH[1]} functions=${BASH_REMATCH[2]} decorations=${BASH_REMATCH[3]}
