@@ -28,7 +28,9 @@ QImage LoadSkin(const char* name) {
 Command::Command(QWidget* parent) : QWidget(parent), probe_(std::make_unique<ScreenPointerProbe>()) {
   EnsureControlResources();
   setMouseTracking(true);  // moves arrive without a button held, for the pointer-over state
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab focus only: the left button takes the focus itself (see mousePressEvent), because
+  // Qt's click focus would also come from the right and middle buttons and move the state.
+  setFocusPolicy(Qt::TabFocus);
   setFont(DesignFont());
   TmrMouse.setInterval(100);
   connect(&TmrMouse, &QTimer::timeout, this, &Command::TmrMouse_Timer);

@@ -6,6 +6,10 @@
 #include "Command.h"
 
 void Command::mousePressEvent(QMouseEvent* event) {
+  // Focus first, as a left press gives it before the press is handled; also while disabled.
+  if (event->button() == Qt::LeftButton) {
+    setFocus(Qt::MouseFocusReason);
+  }
   OnMouseDown(event->button());
   event->accept();
 }
