@@ -17,11 +17,19 @@ bool FolderInfo::Add(const QByteArray& path, bool hasSubFolders, std::uint64_t t
 bool FolderInfo::Contains(const QString& key) const { return records_.contains(FileName::ToBytes(key)); }
 
 std::optional<QString> FolderInfo::Record(const QString& key) const {
+  const std::optional<Values> values = Find(key);
+  if (!values) {
+    return std::nullopt;
+  }
+  return QLatin1Char(values->hasSubFolders ? '1' : '0') + QString::number(values->total);
+}
+
+std::optional<FolderInfo::Values> FolderInfo::Find(const QString& key) const {
   const auto it = records_.constFind(FileName::ToBytes(key));
   if (it == records_.cend()) {
     return std::nullopt;
   }
-  return QLatin1Char(it->hasSubFolders ? '1' : '0') + QString::number(it->total);
+  return Values{it->hasSubFolders, it->total};
 }
 
 int FolderInfo::Position(const QString& key) const {

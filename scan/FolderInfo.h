@@ -22,6 +22,12 @@ class FolderInfo {
   bool Contains(const QString& key) const;
   // The record text of `key`, or nothing when the scan did not record that folder.
   std::optional<QString> Record(const QString& key) const;
+  struct Values {
+    bool hasSubFolders;
+    std::uint64_t total;
+  };
+  // The record of `key` as values, or nothing.
+  std::optional<Values> Find(const QString& key) const;
   // 1-based position in the order the records were stored, or 0 when missing.
   int Position(const QString& key) const;
 

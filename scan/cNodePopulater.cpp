@@ -1,5 +1,6 @@
 #include "cNodePopulater.h"
 
+#include "NumberPattern.h"
 #include "PosixDirectoryLister.h"
 
 cNodePopulater::cNodePopulater(DirectoryLister* lister)
@@ -11,7 +12,7 @@ void cNodePopulater::SetRoot(const QString& sRootFolder) {
   bool hasSubFolders = false;
   const double size = GetFolderSize(sRootFolder, hasSubFolders);
   TreeNode& root = nodes.Add(QString(), TreeRelationship::None, sRootFolder, NodeText(GetFolderName(sRootFolder), size));
-  root.SetTag(QString::number(size, 'f', 0));
+  root.SetTag(NumberPattern::Whole(size));
   colPopulated.Add(false, sRootFolder);
 }
 
@@ -24,28 +25,32 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   populated = true;
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
+  QString key;
   for (std::int32_t i = 0; i < count; ++i) {
     const QString& name = names.at(i);
-    AddFolderNode(sStartFolder, sStartFolder + name + QLatin1Char('/'), name);
+    key.reserve(sStartFolder.size() + name.size() + 1);
+    key.append(sStartFolder).append(name).append(QLatin1Char('/'));
+    AddFolderNode(sStartFolder, key, name);
+    key = QString();
   }
 }
 
 void cNodePopulater::AddFolderNode(const QString& parentKey, const QString& key, const QString& name) {
-  std::optional<QString> record = colFolderInfo.Record(key);
+  std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
   if (!record) {
     // Made after the scan: measured now, which also records everything below it.
     bool hasSubFolders = false;
     GetFolderSize(key, hasSubFolders);
-    record = colFolderInfo.Record(key);
+    record = colFolderInfo.Find(key);
   }
   if (colPopulated.Contains(key) || !record) {
     return;
   }
-  const double size = record->mid(1).toDouble();
+  const auto size = static_cast<double>(record->total);
   TreeNode& node = oTreeView_->Nodes().Add(parentKey, TreeRelationship::Child, key, NodeText(name, size));
-  node.SetTag(QString::number(size, 'f', 0));
+  node.SetTag(NumberPattern::Whole(size));
   colPopulated.Add(false, key);
-  if (record->startsWith(QLatin1Char('1'))) {
+  if (record->hasSubFolders) {
     oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), QStringLiteral("FILLER"));
   }
 }
@@ -62,7 +67,11 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
 }
 
 QString cNodePopulater::NodeText(const QString& name, double size) {
-  return name + QStringLiteral(" [") + FormatSize(size) + QLatin1Char(']');
+  const QString sizeText = FormatSize(size);
+  QString text;
+  text.reserve(name.size() + sizeText.size() + 3);
+  text.append(name).append(QLatin1String(" [")).append(sizeText).append(QLatin1Char(']'));
+  return text;
 }
 
 double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolders) {

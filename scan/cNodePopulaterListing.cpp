@@ -38,22 +38,25 @@ std::int32_t cNodePopulater::GetSubFolders(const QString& sFolder, QStringList& 
 
 namespace {
 
-using SortEntry = std::pair<QCollatorSortKey, QString>;
-
-// Hoare partition quicksort with the middle pivot (halves to even). Recursing into the
-// smaller part and looping on the larger keeps the depth logarithmic; the parts are
-// disjoint, so the result is that of the plain recursion.
-void SortRange(std::vector<SortEntry>& a, std::int64_t first, std::int64_t last) {
+// Hoare partition quicksort with the middle pivot (halves to even) over positions into
+// `keys`. Recursing into the smaller part and looping on the larger keeps the depth
+// logarithmic; the parts are disjoint, so the result is that of the plain recursion.
+void SortRange(const std::vector<QCollatorSortKey>& keys, std::vector<std::int32_t>& a, std::int64_t first,
+               std::int64_t last) {
+  const auto key = [&](std::int64_t at) -> const QCollatorSortKey& {
+    return keys[static_cast<std::size_t>(a[static_cast<std::size_t>(at)])];
+  };
   while (first < last) {
     const auto middle = static_cast<std::int64_t>(std::nearbyint((static_cast<double>(first) + last) / 2.0));
-    const QCollatorSortKey pivot = a[static_cast<std::size_t>(middle)].first;
+    // The pivot is fixed by its key: later exchanges do not change it.
+    const QCollatorSortKey& pivot = keys[static_cast<std::size_t>(a[static_cast<std::size_t>(middle)])];
     std::int64_t i = first;
     std::int64_t j = last;
     while (i <= j) {
-      while (a[static_cast<std::size_t>(i)].first.compare(pivot) < 0 && i < last) {
+      while (key(i).compare(pivot) < 0 && i < last) {
         ++i;
       }
-      while (pivot.compare(a[static_cast<std::size_t>(j)].first) < 0 && j > first) {
+      while (pivot.compare(key(j)) < 0 && j > first) {
         --j;
       }
       if (i <= j) {
@@ -64,12 +67,12 @@ void SortRange(std::vector<SortEntry>& a, std::int64_t first, std::int64_t last)
     }
     if (j - first < last - i) {
       if (first < j) {
-        SortRange(a, first, j);
+        SortRange(keys, a, first, j);
       }
       first = i;
     } else {
       if (i < last) {
-        SortRange(a, i, last);
+        SortRange(keys, a, i, last);
       }
       last = j;
     }
@@ -85,14 +88,21 @@ void cNodePopulater::SortNames(QStringList& asNames, std::int32_t lFirst, std::i
   // Sort keys make each comparison a byte compare instead of a full collation.
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::vector<SortEntry> entries;
-  entries.reserve(static_cast<std::size_t>(lLast - lFirst + 1));
-  for (std::int32_t i = lFirst; i <= lLast; ++i) {
-    const QString& name = asNames.at(i);
-    entries.emplace_back(collator.sortKey(FileName::ForDisplay(name)), name);
+  const auto count = static_cast<std::size_t>(lLast - lFirst + 1);
+  std::vector<QCollatorSortKey> keys;
+  std::vector<std::int32_t> order(count);
+  keys.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    keys.push_back(collator.sortKey(FileName::ForDisplay(asNames.at(lFirst + static_cast<qsizetype>(i)))));
+    order[i] = static_cast<std::int32_t>(i);
   }
-  SortRange(entries, 0, static_cast<std::int64_t>(entries.size()) - 1);
-  for (std::int32_t i = lFirst; i <= lLast; ++i) {
-    asNames[i] = std::move(entries[static_cast<std::size_t>(i - lFirst)].second);
+  SortRange(keys, order, 0, static_cast<std::int64_t>(count) - 1);
+  QStringList sorted;
+  sorted.reserve(static_cast<qsizetype>(count));
+  for (const std::int32_t at : order) {
+    sorted.append(asNames.at(lFirst + at));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    asNames[lFirst + static_cast<qsizetype>(i)] = sorted.at(static_cast<qsizetype>(i));
   }
 }

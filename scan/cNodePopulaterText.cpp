@@ -1,10 +1,13 @@
 // The size and name texts of cNodePopulater.
+#include <cmath>
+
 #include "NumberPattern.h"
 #include "cNodePopulater.h"
 
 QString cNodePopulater::FormatSize(double dSize) {
   if (dSize < 1024) {
-    return QString::number(dSize, 'g', 15) + QStringLiteral(" bytes");
+    const bool whole = dSize == std::floor(dSize);
+    return (whole ? NumberPattern::Whole(dSize) : QString::number(dSize, 'g', 15)) + QStringLiteral(" bytes");
   }
   const double kilobytes = dSize / 1024;
   if (kilobytes < 1000) {

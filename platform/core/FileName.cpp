@@ -69,6 +69,18 @@ QString FileName::FromBytes(const char* bytes, qsizetype length) {
 }
 
 QByteArray FileName::ToBytes(const QString& name) {
+  // Without escaped bytes (or any lone surrogate) the name is plain UTF-16: Qt's own
+  // encoder gives the same bytes, much faster.
+  bool plain = true;
+  for (const QChar c : name) {
+    if (c.isSurrogate()) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    return name.toUtf8();
+  }
   QByteArray out;
   out.reserve(name.size());
   const qsizetype n = name.size();

@@ -2,6 +2,26 @@
 
 #include <cmath>
 
+namespace {
+// Integer formatting is far cheaper than the general double conversion, and exact below 2^63.
+constexpr double kIntegerLimit = 9223372036854775808.0;
+
+QString Digits(double whole) {
+  if (whole >= 0 && whole < kIntegerLimit) {
+    return QString::number(static_cast<qulonglong>(whole));
+  }
+  return QString::number(whole, 'f', 0);
+}
+}  // namespace
+
+QString NumberPattern::Whole(double value) {
+  if (!std::isfinite(value)) {
+    return QString::number(value);
+  }
+  const double whole = std::nearbyint(value);
+  return whole < 0 ? QLatin1Char('-') + Digits(-whole) : Digits(whole);
+}
+
 QString NumberPattern::Fixed(double value, int decimals, int minIntegerDigits, bool grouped,
                              const QLocale& locale) {
   if (!std::isfinite(value)) {
@@ -13,7 +33,7 @@ QString NumberPattern::Fixed(double value, int decimals, int minIntegerDigits, b
   const double integerPart = std::floor(scaled / scale);
   const double fraction = scaled - integerPart * scale;
 
-  QString integerText = QString::number(integerPart, 'f', 0);
+  QString integerText = Digits(integerPart);
   integerText = integerText.rightJustified(minIntegerDigits, QLatin1Char('0'));
   if (grouped && integerText.size() > 3) {
     const QString separator = locale.groupSeparator();
@@ -24,7 +44,7 @@ QString NumberPattern::Fixed(double value, int decimals, int minIntegerDigits, b
   QString text = (value < 0 && scaled != 0) ? locale.negativeSign() + integerText : integerText;
   if (decimals > 0) {
     text += locale.decimalPoint();
-    text += QString::number(fraction, 'f', 0).rightJustified(decimals, QLatin1Char('0'));
+    text += Digits(fraction).rightJustified(decimals, QLatin1Char('0'));
   }
   return text;
 }

@@ -14,6 +14,10 @@ class NumberPattern {
   // "0.0%": ratio × 100, one decimal ("12.3%").
   static QString Percent1(double ratio, const QLocale& locale = QLocale());
 
+  // A whole number as plain decimal digits ("-" first when negative; no separators): the
+  // text of byte counts in tags and records. Non-whole values are rounded half to even.
+  static QString Whole(double value);
+
   // The general form: `value` rounded to `decimals` places, at least `minIntegerDigits`
   // integer digits, group separators when `grouped`.
   static QString Fixed(double value, int decimals, int minIntegerDigits, bool grouped,

@@ -1,0 +1,126 @@
+// tree_bench: the folder tree and the breakdown on real widgets, without a window.
+//   tree_bench DIR          scan plus first level: SetRoot and PopulateNode over DIR
+//   tree_bench --wide DIR   DIR holds many subfolders (made by --make-wide N DIR): times the
+//                           populate of that one node beside a bare QTreeWidget loop adding
+//                           the same items, then the breakdown (GraphNode) of the node
+//   tree_bench --make-wide N DIR   makes DIR with N subfolders of one byte each
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <cstring>
+
+#include "FileName.h"
+#include "PictureBox.h"
+#include "QtListView.h"
+#include "QtTextList.h"
+#include "QtTreeView.h"
+#include "cNodePopulater.h"
+
+namespace {
+
+QString KeyOf(const char* dir) {
+  QByteArray path = QFile::encodeName(QFileInfo(QFile::decodeName(dir)).absoluteFilePath());
+  if (!path.endsWith('/')) {
+    path += '/';
+  }
+  return FileName::FromBytes(path);
+}
+
+int MakeWide(int count, const char* dir) {
+  ::mkdir(dir, 0755);
+  const int top = ::open(dir, O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < count && top >= 0; ++i) {
+    const QByteArray name = "sub" + QByteArray::number(i).rightJustified(6, '0');
+    ::mkdirat(top, name.constData(), 0755);
+    const int file = ::openat(top, (name + "/f").constData(), O_CREAT | O_WRONLY, 0644);
+    if (file >= 0) {
+      ::ftruncate(file, 1 + i % 1000);
+      ::close(file);
+    }
+  }
+  if (top >= 0) {
+    ::close(top);
+  }
+  return top >= 0 ? 0 : 1;
+}
+
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
+int ScanAndFirstLevel(const QString& key) {
+  QtTreeView view;
+  cNodePopulater populater;
+  populater.SetoTreeView(&view);
+  QElapsedTimer timer;
+  timer.start();
+  populater.SetRoot(key);
+  populater.PopulateNode(key);
+  std::printf("nodes=%d seconds=%.3f\n", view.Nodes().Count(), Seconds(timer));
+  return 0;
+}
+
+int Wide(const QString& key) {
+  QtTreeView view;
+  cNodePopulater populater;
+  populater.SetoTreeView(&view);
+  populater.SetRoot(key);
+  QElapsedTimer timer;
+  timer.start();
+  populater.PopulateNode(key);
+  const double populate = Seconds(timer);
+  const int children = view.Nodes().Item(1).Children();
+
+  // The same items added to a plain QTreeWidget, with none of the program's logic.
+  QTreeWidget bare;
+  auto* top = new QTreeWidgetItem(&bare, QStringList{view.Nodes().Item(1).Text()});
+  QStringList texts;
+  for (TreeNode* child = view.Nodes().Item(1).Child(); child != nullptr; child = child->Next()) {
+    texts.append(child->Text());
+  }
+  timer.restart();
+  for (const QString& text : texts) {
+    new QTreeWidgetItem(top, QStringList{text});
+  }
+  const double plain = Seconds(timer);
+  std::printf("populate children=%d seconds=%.3f bare_seconds=%.3f ratio=%.2f\n", children, populate, plain,
+              populate / plain);
+
+  QtListView list;
+  QtTextList legend;
+  PictureBox picture;
+  picture.resize(329, 329);
+  populater.SetBreakdownTargets(&list, &legend, QStringLiteral("ＭＳ Ｐゴシック"));
+  view.setCurrentItem(view.topLevelItem(0));
+  timer.restart();
+  populater.GraphNode(view.Nodes().Item(1), picture);
+  std::printf("graphnode rows=%d legend=%d seconds=%.3f\n", list.ListItems().Count(), legend.ListCount(),
+              Seconds(timer));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication application(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--make-wide") == 0) {
+    return MakeWide(std::atoi(argv[2]), argv[3]);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--wide") == 0) {
+    return Wide(KeyOf(argv[2]));
+  }
+  if (argc == 2) {
+    return ScanAndFirstLevel(KeyOf(argv[1]));
+  }
+  std::fprintf(stderr, "usage: tree_bench DIR | --wide DIR | --make-wide N DIR\n");
+  return 2;
+}
