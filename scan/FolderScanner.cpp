@@ -22,8 +22,8 @@ struct FolderScanner::Frame {
 
 class FolderScanner::Walk {
  public:
-  Walk(DirectoryLister& lister, int maxOpen, const RecordSink& sink, ScanCounters* counters)
-      : lister_(lister), maxOpen_(std::max(2, maxOpen)), sink_(sink), counters_(counters) {}
+  Walk(DirectoryLister& lister, int maxOpen, ListingDetail detail, const RecordSink& sink, ScanCounters* counters)
+      : lister_(lister), maxOpen_(std::max(2, maxOpen)), detail_(detail), sink_(sink), counters_(counters) {}
 
   std::uint64_t Run(const QString& rootKey, bool& hasSubFolders) {
     Frame root;
@@ -59,7 +59,7 @@ class FolderScanner::Walk {
       CloseFrame(frame);
       return;
     }
-    lister_.Read(handle, listing_, ListingDetail::Sizes);
+    lister_.Read(handle, listing_, detail_);
     for (const FolderEntry& entry : listing_.entries) {
       if (entry.isFolder) {
         frame.hasSubFolders = true;
@@ -177,6 +177,7 @@ class FolderScanner::Walk {
 
   DirectoryLister& lister_;
   const int maxOpen_;
+  const ListingDetail detail_;
   const RecordSink& sink_;
   ScanCounters* counters_;
   std::vector<Frame> stack_;
@@ -186,11 +187,11 @@ class FolderScanner::Walk {
   bool rootHasSubFolders_ = false;
 };
 
-FolderScanner::FolderScanner(DirectoryLister& lister, int maxOpenFolders)
-    : lister_(lister), maxOpenFolders_(maxOpenFolders) {}
+FolderScanner::FolderScanner(DirectoryLister& lister, int maxOpenFolders, ListingDetail detail)
+    : lister_(lister), maxOpenFolders_(maxOpenFolders), detail_(detail) {}
 
 std::uint64_t FolderScanner::Scan(const QString& rootKey, bool& hasSubFolders, const RecordSink& sink,
                                   ScanCounters* counters) {
-  Walk walk(lister_, maxOpenFolders_, sink, counters);
+  Walk walk(lister_, maxOpenFolders_, detail_, sink, counters);
   return walk.Run(rootKey, hasSubFolders);
 }

@@ -24,8 +24,10 @@ class FolderScanner {
   // bytes of all files below it. Paths are bytes to keep a large scan's records small.
   using RecordSink = std::function<void(const QByteArray& path, bool hasSubFolders, std::uint64_t total)>;
 
-  // At most `maxOpenFolders` descriptors are held at once (at least 2).
-  explicit FolderScanner(DirectoryLister& lister, int maxOpenFolders = 64);
+  // At most `maxOpenFolders` descriptors are held at once (at least 2). `detail` is Sizes or
+  // SizesInInodeOrder (for a rotating disk).
+  explicit FolderScanner(DirectoryLister& lister, int maxOpenFolders = 64,
+                         ListingDetail detail = ListingDetail::Sizes);
 
   // Scans the folder with key `rootKey` (an absolute path ending in "/"); returns its total.
   // `counters`, when given, is bumped once per folder read.
@@ -38,4 +40,5 @@ class FolderScanner {
 
   DirectoryLister& lister_;
   int maxOpenFolders_;
+  ListingDetail detail_;
 };

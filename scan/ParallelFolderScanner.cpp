@@ -1,5 +1,6 @@
 #include "ParallelFolderScanner.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -256,7 +257,8 @@ std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFo
   std::deque<Record> sequential;
   std::thread runner([&] {
     if (threads_ == 1) {
-      FolderScanner scanner(lister_);
+      // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
+      FolderScanner scanner(lister_, 64, ListingDetail::SizesInInodeOrder);
       pool.rootTotal = scanner.Scan(
           rootKey, pool.rootHasSubFolders,
           [&](const QByteArray& path, bool sub, std::uint64_t total) {
@@ -327,7 +329,11 @@ bool IsVirtualDisk(const QByteArray& device) {
 }  // namespace
 
 int ParallelFolderScanner::DefaultThreads(const QString& rootKey) {
-  const int cores = std::max(1u, std::thread::hardware_concurrency());
+  // The cores this process may run on (taskset narrows them), not all the machine has.
+  cpu_set_t allowed;
+  const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                        ? std::max(1, CPU_COUNT(&allowed))
+                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   struct stat st;
   if (::stat(FileName::ToBytes(rootKey).constData(), &st) != 0) {
     return cores;

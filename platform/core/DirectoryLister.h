@@ -32,8 +32,10 @@ struct FolderIdentity {
   bool operator==(const FolderIdentity&) const = default;
 };
 
-// How much Read must find out about files.
-enum class ListingDetail { Sizes, FoldersOnly };
+// How much Read must find out about files. SizesInInodeOrder looks entries up in inode
+// order, which spares a rotating disk most of its seeks; the entries still come back in
+// listing order.
+enum class ListingDetail { Sizes, SizesInInodeOrder, FoldersOnly };
 
 // What the scan needs of the file system: open a folder, read all its entries, close it.
 // Handles are small integers; kNoFolder marks a failure. Implementations must be usable

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -141,17 +142,26 @@ bool PosixDirectoryLister::IsPseudoFileSystem(int folder) {
 
 bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail detail) {
   out.Clear();
+  struct Pending {
+    std::size_t entry;
+    ino64_t inode;
+    unsigned char type;
+  };
+  std::vector<Pending> pending;  // entries to classify, for the inode-ordered pass
+  const bool inodeOrder = detail == ListingDetail::SizesInInodeOrder;
   alignas(LinuxDirent64) char buffer[64 * 1024];
+  bool complete = true;
   for (;;) {
     const long got = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
     if (got == 0) {
-      return true;
+      break;
     }
     if (got < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return false;
+      complete = false;
+      break;
     }
     for (long at = 0; at < got;) {
       const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer + at);
@@ -161,7 +171,9 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
         continue;
       }
       FolderEntry entry{0, 0, false, 0};
-      if (!Classify(folder, name, dirent->d_type, detail, entry)) {
+      if (inodeOrder) {
+        pending.push_back(Pending{out.entries.size(), dirent->d_ino, dirent->d_type});
+      } else if (!Classify(folder, name, dirent->d_type, detail, entry)) {
         continue;
       }
       const std::size_t length = std::strlen(name);
@@ -171,6 +183,22 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       out.entries.push_back(entry);
     }
   }
+  if (inodeOrder) {
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.inode < b.inode; });
+    std::vector<bool> vanished(out.entries.size(), false);
+    for (const Pending& p : pending) {
+      FolderEntry& entry = out.entries[p.entry];
+      vanished[p.entry] = !Classify(folder, out.Name(entry), p.type, ListingDetail::Sizes, entry);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.entries.size(); ++i) {
+      if (!vanished[i]) {
+        out.entries[kept++] = out.entries[i];
+      }
+    }
+    out.entries.resize(kept);
+  }
+  return complete;
 }
 
 void PosixDirectoryLister::Close(int folder) { ::close(folder); }
