@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -71,10 +72,8 @@ class ParallelFolderScanner::Pool {
     }
   }
 
-  bool WaitDone(std::chrono::milliseconds interval) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return doneCv_.wait_for(lock, interval, [this] { return done_; });
-  }
+  // True once the walk is over; otherwise false after `interval`.
+  bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
 
   ScanCounters counters;
 
@@ -84,7 +83,7 @@ class ParallelFolderScanner::Pool {
       done_ = true;
     }
     workCv_.notify_all();
-    doneCv_.notify_all();
+    finished_.release();
   }
 
   // All records in completion order, each folder after its subfolders (they stay in the
@@ -232,7 +231,8 @@ class ParallelFolderScanner::Pool {
   std::atomic<std::uint64_t> sequence_{0};
   std::mutex mutex_;
   std::condition_variable workCv_;
-  std::condition_variable doneCv_;
+  // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
+  std::binary_semaphore finished_{0};
   std::vector<Node*> stack_;
   bool done_ = false;
   std::size_t idle_ = 0;
