@@ -12,6 +12,26 @@ QString Digits(double whole) {
   }
   return QString::number(whole, 'f', 0);
 }
+
+// The separators of the last locale asked for: a list of a hundred thousand shares asks
+// for the same ones each time, and looking them up costs more than the formatting.
+struct Separators {
+  QLocale locale;
+  QString group;
+  QString decimal;
+  QString percent;
+  QString negative;
+};
+
+const Separators& SeparatorsOf(const QLocale& locale) {
+  thread_local Separators cached{QLocale::c(), QStringLiteral(","), QStringLiteral("."), QStringLiteral("%"),
+                                 QStringLiteral("-")};
+  if (!(cached.locale == locale)) {
+    cached = Separators{locale, locale.groupSeparator(), locale.decimalPoint(), locale.percent(),
+                        locale.negativeSign()};
+  }
+  return cached;
+}
 }  // namespace
 
 QString NumberPattern::Whole(double value) {
@@ -27,6 +47,7 @@ QString NumberPattern::Fixed(double value, int decimals, int minIntegerDigits, b
   if (!std::isfinite(value)) {
     return locale.toString(value);
   }
+  const Separators& separators = SeparatorsOf(locale);
   const double scale = std::pow(10.0, decimals);
   // std::round takes halves away from zero; the scaled value stays exact for the sizes here.
   const double scaled = std::round(std::fabs(value) * scale);
@@ -36,14 +57,14 @@ QString NumberPattern::Fixed(double value, int decimals, int minIntegerDigits, b
   QString integerText = Digits(integerPart);
   integerText = integerText.rightJustified(minIntegerDigits, QLatin1Char('0'));
   if (grouped && integerText.size() > 3) {
-    const QString separator = locale.groupSeparator();
+    const QString& separator = separators.group;
     for (qsizetype at = integerText.size() - 3; at > 0; at -= 3) {
       integerText.insert(at, separator);
     }
   }
-  QString text = (value < 0 && scaled != 0) ? locale.negativeSign() + integerText : integerText;
+  QString text = (value < 0 && scaled != 0) ? separators.negative + integerText : integerText;
   if (decimals > 0) {
-    text += locale.decimalPoint();
+    text += separators.decimal;
     text += Digits(fraction).rightJustified(decimals, QLatin1Char('0'));
   }
   return text;
@@ -54,9 +75,9 @@ QString NumberPattern::Grouped1(double value, const QLocale& locale) {
 }
 
 QString NumberPattern::Percent2(double ratio, const QLocale& locale) {
-  return Fixed(ratio * 100.0, 2, 2, false, locale) + locale.percent();
+  return Fixed(ratio * 100.0, 2, 2, false, locale) + SeparatorsOf(locale).percent;
 }
 
 QString NumberPattern::Percent1(double ratio, const QLocale& locale) {
-  return Fixed(ratio * 100.0, 1, 1, false, locale) + locale.percent();
+  return Fixed(ratio * 100.0, 1, 1, false, locale) + SeparatorsOf(locale).percent;
 }
