@@ -2,44 +2,17 @@
 
 #include <QLocale>
 
-#include <set>
-#include <string>
-
+#include "CountingLister.h"
 #include "FileName.h"
-#include "PosixDirectoryLister.h"
 #include "TempTree.h"
 #include "cNodePopulaterPeer.h"
 
 namespace {
 
-// Fails to open any folder with one of the given names, as a folder without access would,
-// and counts the descriptors held at once.
-class TestLister : public PosixDirectoryLister {
- public:
-  std::set<std::string> denied;
-  int open = 0;
-  int maxOpen = 0;
-
-  int Open(int parent, const char* name) override {
-    if (denied.count(name) != 0) {
-      return kNoFolder;
-    }
-    const int handle = PosixDirectoryLister::Open(parent, name);
-    if (handle != kNoFolder) {
-      maxOpen = std::max(maxOpen, ++open);
-    }
-    return handle;
-  }
-  void Close(int folder) override {
-    --open;
-    PosixDirectoryLister::Close(folder);
-  }
-};
-
 class FolderSizeScan : public ::testing::Test {
  protected:
   TempTree tree;
-  TestLister lister;
+  CountingLister lister;
   cNodePopulater populater{&lister};
 
   double Scan(bool& hasSub) { return cNodePopulaterPeer::GetFolderSize(populater, tree.RootKey(), hasSub); }
@@ -116,7 +89,7 @@ TEST_F(FolderSizeScan, UnlistableAndLoopingFoldersCountAsEmptySubfolders) {
   EXPECT_EQ(*Record("loop/"), QStringLiteral("12"));
   EXPECT_EQ(*Record("loop/up/"), QStringLiteral("00"));
   EXPECT_EQ(*Record("kernel/"), QStringLiteral("00"));
-  EXPECT_EQ(lister.open, 0) << "every listing that was opened is closed";
+  EXPECT_EQ(lister.open.load(), 0) << "every listing that was opened is closed";
 }
 
 TEST_F(FolderSizeScan, DeepChainScansWithBoundedDescriptors) {
@@ -129,8 +102,8 @@ TEST_F(FolderSizeScan, DeepChainScansWithBoundedDescriptors) {
   EXPECT_EQ(Scan(hasSub), 124.0);
   EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 3002);
   EXPECT_EQ(*Record("deep/" + chain), QStringLiteral("0123"));
-  EXPECT_LE(lister.maxOpen, 70);
-  EXPECT_EQ(lister.open, 0);
+  EXPECT_LE(lister.maxOpen.load(), 70);
+  EXPECT_EQ(lister.open.load(), 0);
 
   // A folder whose key is far longer than PATH_MAX can still be listed.
   const QByteArray last = "level-of-a-deep-chain/";

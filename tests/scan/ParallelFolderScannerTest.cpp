@@ -1,45 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <mutex>
 #include <random>
-#include <set>
-#include <string>
 #include <thread>
 
 #include "FileName.h"
+#include "CountingLister.h"
 #include "FolderScanner.h"
 #include "ParallelFolderScanner.h"
-#include "PosixDirectoryLister.h"
 #include "TempTree.h"
 
 namespace {
-
-// Denies folders by name and counts descriptors held at once, from any thread.
-class CountingLister : public PosixDirectoryLister {
- public:
-  std::set<std::string> denied;
-  std::atomic<int> open{0};
-  std::atomic<int> maxOpen{0};
-
-  int Open(int parent, const char* name) override {
-    if (denied.count(name) != 0) {
-      return kNoFolder;
-    }
-    const int handle = PosixDirectoryLister::Open(parent, name);
-    if (handle != kNoFolder) {
-      const int now = ++open;
-      int seen = maxOpen.load();
-      while (now > seen && !maxOpen.compare_exchange_weak(seen, now)) {
-      }
-    }
-    return handle;
-  }
-  void Close(int folder) override {
-    --open;
-    PosixDirectoryLister::Close(folder);
-  }
-};
 
 struct Result {
   std::uint64_t total = 0;
