@@ -76,6 +76,9 @@ class ParallelFolderScanner::Pool {
   bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
 
   ScanCounters counters;
+  // The root's results, set when the walk completes it.
+  std::uint64_t rootTotal = 0;
+  bool rootHasSubFolders = false;
 
   void MarkDone() {
     {
@@ -220,11 +223,6 @@ class ParallelFolderScanner::Pool {
     }
   }
 
- public:
-  std::uint64_t rootTotal = 0;
-  bool rootHasSubFolders = false;
-
- private:
   DirectoryLister& lister_;
   const int maxHeld_;
   std::atomic<int> held_{0};
