@@ -19,13 +19,15 @@ void Rizuroz_m::Cmd_Folder_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QString shown = FileName::ForDisplay(path);
   lbl_Folder->setText(shown);
-  QCoreApplication::processEvents();
+  // From here to the end of the scan a request to close waits for the scan to end. The
+  // label is repainted now; input waits, so that nothing re-enters this handler.
+  scanning_ = true;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   oNodePopulater_ = std::make_unique<cNodePopulater>();
   oNodePopulater_->SetoTreeView(trvFolders);
   oNodePopulater_->SetBreakdownTargets(lvwFolders, List2, font().family());
   oNodePopulater_->SetScanProgress([this, shown](const ScanCounters& counters) { ShowScanProgress(shown, counters); });
-  scanning_ = true;
   oNodePopulater_->SetRoot(path);
   scanning_ = false;
   lbl_Folder->setText(shown);

@@ -138,3 +138,23 @@ TEST_F(MainWindow, ExitButtonUnloadsAndEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+using MainWindowScan = WindowFixture;
+
+TEST_F(MainWindowScan, CloseDuringTheScanWaitsForItsEnd) {
+  tree.Folder("a");
+  tree.File("a/f", 10);
+  // A request to close, as the window manager's close box makes one, is pending when the
+  // handler lets pending events through before the scan.
+  whilePicking = [this] { QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection); };
+  ChooseFolder(tree.RootKey());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->oNodePopulater(), nullptr) << "closing unloads the window";
+  ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1) << "the scan ran to its end first";
+  EXPECT_EQ(window->trvFolders->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace

@@ -23,6 +23,9 @@ class WindowFixture : public ::testing::Test {
     Rizuroz_B::SetPicker([this](QWidget*, const QString& title, const QString& start) {
       lastTitle = title;
       lastStart = start;
+      if (whilePicking) {
+        whilePicking();
+      }
       return nextChoice;
     });
     window = std::make_unique<Rizuroz_m>();
@@ -82,6 +85,7 @@ class WindowFixture : public ::testing::Test {
   TempTree tree;
   std::unique_ptr<Rizuroz_m> window;
   QString nextChoice;
+  std::function<void()> whilePicking;  // runs inside the picker, before the choice returns
   QString lastTitle;
   QString lastStart;
   int programEnds = 0;
