@@ -24,14 +24,22 @@ void Rizuroz_m::Cmd_Folder_Click() {
   scanning_ = true;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-  oNodePopulater_ = std::make_unique<cNodePopulater>();
-  oNodePopulater_->SetoTreeView(trvFolders);
-  oNodePopulater_->SetBreakdownTargets(lvwFolders, List2, font().family());
-  oNodePopulater_->SetScanProgress([this, shown](const ScanCounters& counters) { ShowScanProgress(shown, counters); });
-  oNodePopulater_->SetRoot(path);
-  scanning_ = false;
-  lbl_Folder->setText(shown);
-  oNodePopulater_->PopulateNode(path);
+  try {
+    oNodePopulater_ = std::make_unique<cNodePopulater>();
+    oNodePopulater_->SetoTreeView(trvFolders);
+    oNodePopulater_->SetBreakdownTargets(lvwFolders, List2, font().family());
+    oNodePopulater_->SetScanProgress(
+        [this, shown](const ScanCounters& counters) { ShowScanProgress(shown, counters); });
+    oNodePopulater_->SetRoot(path);
+    scanning_ = false;
+    lbl_Folder->setText(shown);
+    oNodePopulater_->PopulateNode(path);
+  } catch (const std::exception&) {
+    // An error from the scan or the tree (out of memory, a tree widget refusing a node)
+    // must not end the program from inside an event handler: what was built stays.
+    scanning_ = false;
+    lbl_Folder->setText(shown);
+  }
   QApplication::restoreOverrideCursor();
   if (closePending_) {
     closePending_ = false;
@@ -86,8 +94,13 @@ bool Rizuroz_m::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Rizuroz_m::trvFolders_Expand(TreeNode& node) {
-  if (oNodePopulater_) {
+  if (!oNodePopulater_) {
+    return;
+  }
+  try {
     oNodePopulater_->ExpandNode(node);
+  } catch (const std::exception&) {
+    // A tree that no longer matches the file system never ends the program.
   }
 }
 
@@ -96,5 +109,9 @@ void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
     return;
   }
   trvFolders_Expand(node);
-  oNodePopulater_->GraphNode(node, *picGraph);
+  try {
+    oNodePopulater_->GraphNode(node, *picGraph);
+  } catch (const std::exception&) {
+    // As for the expansion: what was drawn and listed up to the error stays.
+  }
 }
