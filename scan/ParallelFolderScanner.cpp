@@ -116,16 +116,25 @@ class ParallelFolderScanner::Pool {
     }
   }
 
+  // Each worker walks its own part depth first and hands subfolders to the shared stack
+  // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
+  // warm for the subtree a worker is in.
   void Work(std::deque<Record>& records) {
     FolderListing listing;
     std::vector<Node*> children;
+    std::vector<Node*> local;
     for (;;) {
       Node* node = nullptr;
-      {
+      if (!local.empty()) {
+        node = local.back();
+        local.pop_back();
+      } else {
         std::unique_lock<std::mutex> lock(mutex_);
         ++idle_;
+        idleHint_.store(idle_, std::memory_order_relaxed);
         workCv_.wait(lock, [this] { return done_ || !stack_.empty(); });
         --idle_;
+        idleHint_.store(idle_, std::memory_order_relaxed);
         if (done_) {
           return;
         }
@@ -134,7 +143,17 @@ class ParallelFolderScanner::Pool {
       }
       Read(*node, listing, children);
       if (!children.empty()) {
-        Push(children);
+        if (idleHint_.load(std::memory_order_relaxed) > 0) {
+          Push(children);
+        } else {
+          local.insert(local.end(), children.rbegin(), children.rend());
+        }
+      }
+      if (!local.empty() && idleHint_.load(std::memory_order_relaxed) > 0) {
+        // Share the shallowest waiting folders: they carry the largest parts of the tree.
+        const std::size_t share = (local.size() + 1) / 2;
+        Push(std::vector<Node*>(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share)));
+        local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share));
       }
       Finish(node, records);
     }
@@ -234,6 +253,7 @@ class ParallelFolderScanner::Pool {
   std::vector<Node*> stack_;
   bool done_ = false;
   std::size_t idle_ = 0;
+  std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
   // Deques grow in small blocks, without a vector's spare capacity.
   std::vector<std::deque<Record>> records_;
 };
