@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -47,7 +46,6 @@ struct Node {
 };
 
 struct Record {
-  std::uint64_t sequence;
   QByteArray path;
   std::uint64_t total;
   bool hasSubFolders;
@@ -63,9 +61,8 @@ class ParallelFolderScanner::Pool {
     Push({root});
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));
-    records_.resize(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) {
-      workers.emplace_back([this, i] { Work(records_[static_cast<std::size_t>(i)]); });
+      workers.emplace_back([this] { Work(); });
     }
     for (std::thread& worker : workers) {
       worker.join();
@@ -89,16 +86,30 @@ class ParallelFolderScanner::Pool {
     finished_.release();
   }
 
-  // All records in completion order, each folder after its subfolders (they stay in the
-  // workers' lists; only pointers are ordered, to keep the peak memory low).
-  std::vector<Record*> Ordered() {
-    std::vector<Record*> all(sequence_.load());
-    for (std::deque<Record>& part : records_) {
-      for (Record& record : part) {
-        all[record.sequence] = &record;
-      }
+  ~Pool() {
+    std::vector<Record> rest;
+    TakeCompleted(rest);
+  }
+
+  // A completed folder's record, pushed onto a lock-free list. A folder completes only after
+  // its subfolders' records are pushed, so in push order every folder follows its subfolders.
+  void Complete(Record record) {
+    auto* node = new CompletedRecord{nullptr, std::move(record)};
+    node->next = completed_.load(std::memory_order_relaxed);
+    while (!completed_.compare_exchange_weak(node->next, node, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
     }
-    return all;
+  }
+  // Moves the records completed so far into `out`, in push order.
+  void TakeCompleted(std::vector<Record>& out) {
+    out.clear();
+    for (CompletedRecord* node = completed_.exchange(nullptr, std::memory_order_acquire); node != nullptr;) {
+      CompletedRecord* next = node->next;
+      out.push_back(std::move(node->record));
+      delete node;
+      node = next;
+    }
+    std::reverse(out.begin(), out.end());
   }
 
  private:
@@ -119,7 +130,7 @@ class ParallelFolderScanner::Pool {
   // Each worker walks its own part depth first and hands subfolders to the shared stack
   // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
   // warm for the subtree a worker is in.
-  void Work(std::deque<Record>& records) {
+  void Work() {
     FolderListing listing;
     std::vector<Node*> children;
     std::vector<Node*> local;
@@ -155,7 +166,7 @@ class ParallelFolderScanner::Pool {
         Push(std::vector<Node*>(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share)));
         local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share));
       }
-      Finish(node, records);
+      Finish(node);
     }
   }
 
@@ -225,10 +236,10 @@ class ParallelFolderScanner::Pool {
   }
 
   // Drops one pending count of `node`; the last one completes it and then its parent's.
-  void Finish(Node* node, std::deque<Record>& records) {
+  void Finish(Node* node) {
     while (node != nullptr && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       const std::uint64_t total = node->total.load(std::memory_order_relaxed);
-      records.push_back(Record{sequence_.fetch_add(1), std::move(node->path), total, node->hasSubFolders});
+      Complete(Record{std::move(node->path), total, node->hasSubFolders});
       Node* parent = node->parent;
       if (parent == nullptr) {
         rootTotal = total;
@@ -245,7 +256,6 @@ class ParallelFolderScanner::Pool {
   DirectoryLister& lister_;
   const int maxHeld_;
   std::atomic<int> held_{0};
-  std::atomic<std::uint64_t> sequence_{0};
   std::mutex mutex_;
   std::condition_variable workCv_;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
@@ -254,8 +264,11 @@ class ParallelFolderScanner::Pool {
   bool done_ = false;
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
-  // Deques grow in small blocks, without a vector's spare capacity.
-  std::vector<std::deque<Record>> records_;
+  struct CompletedRecord {
+    CompletedRecord* next;
+    Record record;
+  };
+  std::atomic<CompletedRecord*> completed_{nullptr};
 };
 
 ParallelFolderScanner::ParallelFolderScanner(DirectoryLister& lister, int threads, int maxHeldFolders)
@@ -272,49 +285,42 @@ std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFo
   Pool pool(lister_, maxHeldFolders_);
   auto root = std::make_unique<Node>();
   root->path = FileName::ToBytes(rootKey);
-  std::deque<Record> sequential;
   std::thread runner([&] {
     if (threads_ == 1) {
       // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
       FolderScanner scanner(lister_, 64, ListingDetail::SizesInInodeOrder);
       pool.rootTotal = scanner.Scan(
           rootKey, pool.rootHasSubFolders,
-          [&](const QByteArray& path, bool sub, std::uint64_t total) {
-            sequential.push_back(Record{sequential.size(), path, total, sub});
-          },
+          [&](const QByteArray& path, bool sub, std::uint64_t total) { pool.Complete(Record{path, total, sub}); },
           &pool.counters);
       pool.MarkDone();
     } else {
       pool.Run(root.get(), threads_);
     }
   });
-  // The calling thread only shows progress; the workers do the scan.
-  while (!pool.WaitDone(interval_)) {
-    if (progress_) {
+  // The calling thread stores the records as they complete, so that little is left when the
+  // walk ends, and shows progress; the workers do the scan.
+  std::vector<Record> batch;
+  const auto deliver = [&] {
+    pool.TakeCompleted(batch);
+    if (!batch.empty() && reserve) {
+      reserve(batch.size());
+    }
+    for (Record& record : batch) {
+      sink(record.path, record.hasSubFolders, record.total);
+    }
+  };
+  const auto drainInterval = std::min(interval_, std::chrono::milliseconds(10));
+  auto nextProgress = std::chrono::steady_clock::now() + interval_;
+  while (!pool.WaitDone(drainInterval)) {
+    deliver();
+    if (progress_ && std::chrono::steady_clock::now() >= nextProgress) {
       progress_(pool.counters);
+      nextProgress = std::chrono::steady_clock::now() + interval_;
     }
   }
   runner.join();
-  const auto deliver = [&](Record& record) {
-    sink(record.path, record.hasSubFolders, record.total);
-    record.path = QByteArray();
-  };
-  if (threads_ == 1) {
-    if (reserve) {
-      reserve(sequential.size());
-    }
-    for (Record& record : sequential) {
-      deliver(record);
-    }
-  } else {
-    const std::vector<Record*> ordered = pool.Ordered();
-    if (reserve) {
-      reserve(ordered.size());
-    }
-    for (Record* record : ordered) {
-      deliver(*record);
-    }
-  }
+  deliver();
   hasSubFolders = pool.rootHasSubFolders;
   return pool.rootTotal;
 }
