@@ -310,7 +310,9 @@ std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFo
       sink(record.path, record.hasSubFolders, record.total);
     }
   };
-  const auto drainInterval = std::min(interval_, std::chrono::milliseconds(10));
+  // A single walking thread is often alone on its core: waking the caller often would only
+  // take turns with it.
+  const auto drainInterval = threads_ > 1 ? std::min(interval_, std::chrono::milliseconds(10)) : interval_;
   auto nextProgress = std::chrono::steady_clock::now() + interval_;
   while (!pool.WaitDone(drainInterval)) {
     deliver();
