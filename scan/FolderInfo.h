@@ -13,7 +13,6 @@
 // numbers, so that a hundred thousand folders cost a few megabytes.
 class FolderInfo {
  public:
-  void Reserve(int count) { records_.reserve(count); }
   // Stores the record of `key`; false, changing nothing, when the key is already there.
   bool Add(const QString& key, bool hasSubFolders, std::uint64_t total);
   // The same with the key given as its file-name bytes (kept as given, without a copy).

@@ -280,8 +280,7 @@ void ParallelFolderScanner::SetProgress(Progress progress, std::chrono::millisec
 }
 
 std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFolders,
-                                          const FolderScanner::RecordSink& sink,
-                                          const std::function<void(std::size_t)>& reserve) {
+                                          const FolderScanner::RecordSink& sink) {
   Pool pool(lister_, maxHeldFolders_);
   auto root = std::make_unique<Node>();
   root->path = FileName::ToBytes(rootKey);
@@ -303,9 +302,6 @@ std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFo
   std::vector<Record> batch;
   const auto deliver = [&] {
     pool.TakeCompleted(batch);
-    if (!batch.empty() && reserve) {
-      reserve(batch.size());
-    }
     for (Record& record : batch) {
       sink(record.path, record.hasSubFolders, record.total);
     }

@@ -27,9 +27,7 @@ class ParallelFolderScanner {
 
   void SetProgress(Progress progress, std::chrono::milliseconds interval = std::chrono::milliseconds(100));
 
-  // `reserve`, when given, hears how many records follow before the first one is delivered.
-  std::uint64_t Scan(const QString& rootKey, bool& hasSubFolders, const FolderScanner::RecordSink& sink,
-                     const std::function<void(std::size_t)>& reserve = {});
+  std::uint64_t Scan(const QString& rootKey, bool& hasSubFolders, const FolderScanner::RecordSink& sink);
 
   // One worker per core; one when the folder lies on a rotating disk, where a parallel walk
   // would make the heads seek back and forth.

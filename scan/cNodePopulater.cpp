@@ -82,9 +82,6 @@ double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolder
                                            [this](const QByteArray& path, bool hasSubFolders, std::uint64_t size) {
                                              // A folder measured before keeps its first record.
                                              colFolderInfo.Add(path, hasSubFolders, size);
-                                           },
-                                           [this](std::size_t count) {
-                                             colFolderInfo.Reserve(colFolderInfo.Count() + static_cast<int>(count));
                                            });
   return static_cast<double>(total);
 }

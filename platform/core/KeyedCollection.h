@@ -51,17 +51,8 @@ class KeyedCollection {
   }
   bool Contains(const QString& key) const { return index_.contains(Fold(key)); }
 
-  // The key the element at `position` was added with.
-  const QString& KeyAt(int position) const { return slots_[Slot0(position)].key; }
-
   void Remove(int position) { Erase(Slot0(position)); }
   void Remove(const QString& key) { Erase(SlotOf(key)); }
-
-  // Makes room for `count` elements in all, so that adding that many allocates nothing more.
-  void Reserve(int count) {
-    slots_.reserve(static_cast<std::size_t>(count));
-    index_.reserve(count);
-  }
 
   void Clear() {
     slots_.clear();
