@@ -13,6 +13,8 @@ namespace {
 constexpr double kFullTurn = 6.28318530717959;
 // Each slice starts this much before the end of the one before, so no gap shows between them.
 constexpr double kOverlap = 0.01;
+// The share of each half of the surface that the pie fills.
+constexpr double kPieShare = 0.7;
 
 }  // namespace
 
@@ -82,8 +84,10 @@ cPieChart::Frame cPieChart::FrameOfCanvas() const {
   Frame frame;
   frame.centre.X = Nearest::Int16(std::trunc(Nearest::Whole(canvas_->ScaleWidth()) / 2));
   frame.centre.Y = Nearest::Int16(std::trunc(Nearest::Whole(canvas_->ScaleHeight()) / 2));
-  frame.halfAxes.X = Nearest::Int16(frame.centre.X * 0.7);
-  frame.halfAxes.Y = Nearest::Int16(frame.centre.Y * 0.7);
+  // The product in extended precision, rounded once: 25 × 0.7 is 17.4999… there (17), where
+  // a double product would round to 17.5 and then to 18.
+  frame.halfAxes.X = Nearest::Int16(static_cast<long double>(frame.centre.X) * kPieShare);
+  frame.halfAxes.Y = Nearest::Int16(static_cast<long double>(frame.centre.Y) * kPieShare);
   return frame;
 }
 

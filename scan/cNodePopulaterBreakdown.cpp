@@ -1,4 +1,5 @@
 // The breakdown of one folder node into list rows and a pie chart.
+#include <cmath>
 #include <memory>
 
 #include "DrawingSurface.h"
@@ -8,6 +9,15 @@
 #include "TextList.h"
 #include "cNodePopulater.h"
 #include "cPieChart.h"
+
+namespace {
+// A share of nothing is no share: a folder measured after the scan can sit below a parent or
+// root of 0 bytes, and the list never shows an infinite or undefined share.
+double Share(double size, double of) {
+  const double share = of != 0 ? size / of : 0;
+  return std::isfinite(share) ? share : 0;
+}
+}  // namespace
 
 void cNodePopulater::SetBreakdownTargets(ListView* lvwFolders, TextList* legend, const QString& fontName) {
   lvwFolders_ = lvwFolders;
@@ -71,8 +81,8 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
       const cSection& s = *sections.Item(i);
       ListItem& row = rows.Add(s.Key(), s.Text());
       row.SetSubItem(1, FormatSize(s.Size()));
-      row.SetSubItem(2, NumberPattern::Percent2(s.Size() / selectedSize));
-      row.SetSubItem(3, NumberPattern::Percent2(s.Size() / rootSize));
+      row.SetSubItem(2, NumberPattern::Percent2(Share(s.Size(), selectedSize)));
+      row.SetSubItem(3, NumberPattern::Percent2(Share(s.Size(), rootSize)));
     }
   }
   chart.Draw();

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -78,26 +79,43 @@ TEST(cPieChartTest, TwoHalvesGiveWedgesFromEndPointToStartPoint) {
 struct FrameCase {
   double width;
   double height;
-  const char* ellipse;
+  int halfAxisX;  // as listed, and checked against the rule below
 };
 
 void PrintTo(const FrameCase& f, std::ostream* out) { *out << f.width << " x " << f.height; }
 
 class cPieChartFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
-// Centre: the rounded size halved; half-axes 70 % of the centre, so a wide surface gets a wide
-// ellipse. Sizes round half to even (329.5 → 330, 331.5 → 332).
+// The rule: the centre is the rounded size (halves to even) halved with the remainder dropped;
+// each half-axis is the centre times the double 0.7, the product held in extended precision
+// and rounded once, halves to even.
+int CentreOf(double size) { return static_cast<int>(std::nearbyint(size)) / 2; }
+int HalfAxisOf(int centre) {
+  return static_cast<int>(std::nearbyintl(static_cast<long double>(centre) * static_cast<long double>(0.7)));
+}
+
+// A wide surface gets a wide ellipse. Listed half-axes: 10 and 11 wide have centre 5, and
+// 5 × 0.7 is 3.49999… in extended precision (3); 50 wide: 25 × 0.7 = 17.4999… (17, where a
+// double product rounds to 17.5 and then 18); 329: 164 × 0.7 = 114.8 (115); 400: 140;
+// 329.5 rounds to 330 (even): 165 × 0.7 = 115.4999… (115).
 TEST_P(cPieChartFrameTest, CentreAndHalfAxesFollowTheSurface) {
-  Chart c(GetParam().width, GetParam().height);
+  const FrameCase& f = GetParam();
+  const int cx = CentreOf(f.width);
+  const int cy = CentreOf(f.height);
+  const int rx = HalfAxisOf(cx);
+  const int ry = HalfAxisOf(cy);
+  ASSERT_EQ(rx, f.halfAxisX) << "the listed value follows the rule";
+  Chart c(f.width, f.height);
   c.Add(1, QStringLiteral("A"));
   c.chart.Draw();
-  EXPECT_EQ(c.surface.CallsOf(QStringLiteral("Ellipse")), QStringList({GetParam().ellipse}));
+  EXPECT_EQ(c.surface.CallsOf(QStringLiteral("Ellipse")),
+            QStringList({QStringLiteral("Ellipse %1,%2,%3,%4").arg(cx - rx).arg(cy + ry).arg(cx + rx).arg(cy - ry)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(cPieChart, cPieChartFrameTest,
-                         ::testing::Values(FrameCase{329, 329, "Ellipse 49,279,279,49"},
-                                           FrameCase{400, 200, "Ellipse 60,170,340,30"},
-                                           FrameCase{329.5, 331.5, "Ellipse 50,282,280,50"}));
+                         ::testing::Values(FrameCase{10, 10, 3}, FrameCase{11, 11, 3}, FrameCase{50, 50, 17},
+                                           FrameCase{329, 329, 115}, FrameCase{400, 200, 140},
+                                           FrameCase{329.5, 331.5, 115}, FrameCase{50, 329, 17}));
 
 struct DrawCase {
   const char* name;
