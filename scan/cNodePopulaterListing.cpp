@@ -2,7 +2,6 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -38,18 +37,30 @@ std::int32_t cNodePopulater::GetSubFolders(const QString& sFolder, QStringList& 
 
 namespace {
 
-// Hoare partition quicksort with the middle pivot (halves to even) over positions into
-// `keys`. Recursing into the smaller part and looping on the larger keeps the depth
-// logarithmic; the parts are disjoint, so the result is that of the plain recursion.
-void SortRange(const std::vector<QCollatorSortKey>& keys, std::vector<std::int32_t>& a, std::int64_t first,
-               std::int64_t last) {
+// The middle of two absolute positions, a half going to the even neighbour (0 and 3 give 2,
+// 1 and 2 give 2, 2 and 3 give 2).
+std::int64_t Middle(std::int64_t first, std::int64_t last) {
+  const std::int64_t sum = first + last;
+  std::int64_t middle = sum / 2;
+  if (sum % 2 != 0 && middle % 2 != 0) {
+    ++middle;
+  }
+  return middle;
+}
+
+// Hoare partition quicksort with the middle pivot over the absolute positions `first` to
+// `last` of `a`, which holds at slot (position - base) an index into `keys`. Recursing into
+// the smaller part and looping on the larger keeps the depth logarithmic; the parts are
+// disjoint, so the result is that of the plain recursion.
+void SortRange(const std::vector<QCollatorSortKey>& keys, std::vector<std::int32_t>& a, std::int64_t base,
+               std::int64_t first, std::int64_t last) {
+  const auto slot = [&](std::int64_t at) -> std::int32_t& { return a[static_cast<std::size_t>(at - base)]; };
   const auto key = [&](std::int64_t at) -> const QCollatorSortKey& {
-    return keys[static_cast<std::size_t>(a[static_cast<std::size_t>(at)])];
+    return keys[static_cast<std::size_t>(slot(at))];
   };
   while (first < last) {
-    const auto middle = static_cast<std::int64_t>(std::nearbyint((static_cast<double>(first) + last) / 2.0));
     // The pivot is fixed by its key: later exchanges do not change it.
-    const QCollatorSortKey& pivot = keys[static_cast<std::size_t>(a[static_cast<std::size_t>(middle)])];
+    const QCollatorSortKey& pivot = key(Middle(first, last));
     std::int64_t i = first;
     std::int64_t j = last;
     while (i <= j) {
@@ -60,19 +71,19 @@ void SortRange(const std::vector<QCollatorSortKey>& keys, std::vector<std::int32
         --j;
       }
       if (i <= j) {
-        std::swap(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)]);
+        std::swap(slot(i), slot(j));
         ++i;
         --j;
       }
     }
     if (j - first < last - i) {
       if (first < j) {
-        SortRange(keys, a, first, j);
+        SortRange(keys, a, base, first, j);
       }
       first = i;
     } else {
       if (i < last) {
-        SortRange(keys, a, i, last);
+        SortRange(keys, a, base, i, last);
       }
       last = j;
     }
@@ -85,7 +96,9 @@ void cNodePopulater::SortNames(QStringList& asNames, std::int32_t lFirst, std::i
   if (lFirst >= lLast || lFirst < 0 || lLast >= asNames.size()) {
     return;
   }
-  // Sort keys make each comparison a byte compare instead of a full collation.
+  // Sort keys make each comparison a byte compare instead of a full collation. The names are
+  // case-folded first: the collator of the C and POSIX locales ignores its case setting, and
+  // folding gives every locale the same meaning of "without regard to letter case".
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   const auto count = static_cast<std::size_t>(lLast - lFirst + 1);
@@ -93,10 +106,11 @@ void cNodePopulater::SortNames(QStringList& asNames, std::int32_t lFirst, std::i
   std::vector<std::int32_t> order(count);
   keys.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    keys.push_back(collator.sortKey(FileName::ForDisplay(asNames.at(lFirst + static_cast<qsizetype>(i)))));
+    const QString& name = asNames.at(lFirst + static_cast<qsizetype>(i));
+    keys.push_back(collator.sortKey(FileName::ForDisplay(name).toCaseFolded()));
     order[i] = static_cast<std::int32_t>(i);
   }
-  SortRange(keys, order, 0, static_cast<std::int64_t>(count) - 1);
+  SortRange(keys, order, lFirst, lFirst, lLast);
   QStringList sorted;
   sorted.reserve(static_cast<qsizetype>(count));
   for (const std::int32_t at : order) {

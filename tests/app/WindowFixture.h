@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLocale>
 #include <QTest>
 
 #include "FileName.h"
@@ -18,7 +17,6 @@
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     FontSetup::Install();
     Rizuroz_B::SetPicker([this](QWidget*, const QString& title, const QString& start) {
       lastTitle = title;

@@ -53,7 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"LargerThenEqual", 1, {2, 1, 1}, {"C", "B", "A"}},
                       SortCase{"FourWithTies", 1, {4, 4, 1, 4}, {"C", "D", "A", "B"}},
                       SortCase{"FiveWithTies", 1, {3, 1, 3, 2, 3}, {"B", "D", "E", "A", "C"}},
-                      SortCase{"PivotHalfToEven", 1, {5, 3, 5, 1}, {"D", "B", "A", "C"}}),
+                      SortCase{"PivotHalfToEven", 1, {5, 3, 5, 1}, {"D", "B", "A", "C"}},
+                      // Middles are halves of absolute positions: 1..6 pivots on 4 (3.5), 7..8
+                      // on 8 (7.5). Middles counted from the range's first position would give
+                      // B, F, D, E, A, C and E, G, C, A, H, F, D, B.
+                      SortCase{"SixWithTies", 1, {3, 1, 3, 2, 3, 1}, {"B", "F", "D", "A", "E", "C"}},
+                      SortCase{"SevenEqual", 1, {4, 4, 4, 4, 4, 4, 4}, {"E", "F", "G", "D", "A", "B", "C"}},
+                      SortCase{"EightAlternating", 1, {1, 2, 1, 2, 1, 2, 1, 2},
+                               {"G", "E", "C", "A", "H", "F", "B", "D"}}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
 TEST(cSectionsSortTest, KeysStayWithTheirPositions) {

@@ -114,7 +114,6 @@ TEST_F(FolderSizeScan, DeepChainScansWithBoundedDescriptors) {
 }
 
 TEST_F(FolderSizeScan, GetSubFoldersSortsCaseBlindAndLeavesArrayWhenNone) {
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   tree.Folder("beta");
   tree.Folder("Alpha");
   tree.Folder("gamma");

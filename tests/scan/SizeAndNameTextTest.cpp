@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <QCollator>
 #include <QLocale>
 
+#include <cstdint>
 #include <random>
 
 #include "cNodePopulaterPeer.h"
 
 namespace {
 
+// Runs in the user's locale (CTest's C.UTF-8 and the locale runs of tests/CMakeLists.txt).
 class SizeAndNameText : public ::testing::Test {
  protected:
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
+
+// An English size text with the separators of the user's locale.
+QString InUserLocale(const char* english) {
+  const QLocale locale;
+  QString text;
+  for (const char* at = english; *at != 0; ++at) {
+    text += *at == ',' ? locale.groupSeparator() : *at == '.' ? locale.decimalPoint() : QString(QLatin1Char(*at));
+  }
+  return text;
+}
 
 TEST_F(SizeAndNameText, FormatSizeTable) {
   const struct {
@@ -26,7 +36,7 @@ TEST_F(SizeAndNameText, FormatSizeTable) {
       {1099511627776.0 * 3, "3,145,728.0 mb"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(cNodePopulaterPeer::FormatSize(c.size), QString::fromLatin1(c.text)) << c.size;
+    EXPECT_EQ(cNodePopulaterPeer::FormatSize(c.size), InUserLocale(c.text)) << c.size;
   }
 }
 
@@ -49,49 +59,92 @@ TEST_F(SizeAndNameText, GetFolderNameTable) {
   }
 }
 
-TEST_F(SizeAndNameText, SortNamesIsCaseBlindAndKeepsEveryName) {
-  QStringList one{"only"};
-  cNodePopulaterPeer::SortNames(one, 0, 0);
-  EXPECT_EQ(one, QStringList{"only"});
-
-  QStringList twins{"music", "Music"};
-  cNodePopulaterPeer::SortNames(twins, 0, 1);
-  twins.sort();
-  EXPECT_EQ(twins, (QStringList{"Music", "music"}));
-
-  QStringList mixed{"gamma", "Beta", "alpha", "Delta", "beta2", "ALPHA1"};
-  cNodePopulaterPeer::SortNames(mixed, 0, 5);
-  EXPECT_EQ(mixed, (QStringList{"alpha", "ALPHA1", "Beta", "beta2", "Delta", "gamma"}));
-
-  // A sub-range leaves the rest alone.
-  QStringList partial{"z", "c", "b", "a", "y"};
-  cNodePopulaterPeer::SortNames(partial, 1, 3);
-  EXPECT_EQ(partial, (QStringList{"z", "a", "b", "c", "y"}));
+TEST_F(SizeAndNameText, SortNamesIsCaseBlindInTheUsersLocale) {
+  const struct {
+    QStringList names;
+    std::int32_t first;
+    std::int32_t last;
+    QStringList expected;
+  } cases[] = {
+      {{"only"}, 0, 0, {"only"}},
+      {{"gamma", "Zeta", "beta", "Alpha", "apple", "Beta2"}, 0, 5, {"Alpha", "apple", "beta", "Beta2", "gamma", "Zeta"}},
+      {{"gamma", "Beta", "alpha", "Delta", "beta2", "ALPHA1"}, 0, 5, {"alpha", "ALPHA1", "Beta", "beta2", "Delta", "gamma"}},
+      {{"b", "B", "a", "A", "c"}, 0, 4, {"a", "A", "b", "B", "c"}},
+      // A sub-range leaves the rest alone.
+      {{"z", "c", "B", "a", "y"}, 1, 3, {"z", "a", "B", "c", "y"}},
+  };
+  for (const auto& c : cases) {
+    QStringList names = c.names;
+    cNodePopulaterPeer::SortNames(names, c.first, c.last);
+    // Names equal without regard to case may end in either order: compare them folded.
+    QStringList folded;
+    QStringList expectedFolded;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      folded.append(names[i].toCaseFolded());
+      expectedFolded.append(c.expected[i].toCaseFolded());
+    }
+    EXPECT_EQ(folded, expectedFolded) << c.names.join(',').toStdString();
+    QStringList all = names;
+    QStringList given = c.names;
+    all.sort();
+    given.sort();
+    EXPECT_EQ(all, given) << "every name is kept";
+  }
 }
 
-TEST_F(SizeAndNameText, SortNamesOrdersRandomListsLikeTheCollator) {
+// The quicksort as its rule states it, over absolute positions: the pivot is the element at
+// the middle of lFirst and lLast (halves to even), compared case-folded. Names of lower- and
+// upper-case a to c fold to texts that every locale orders by code point.
+void ReferenceSort(QStringList& names, int first, int last) {
+  const auto less = [](const QString& a, const QString& b) { return a.toCaseFolded() < b.toCaseFolded(); };
+  const int sum = first + last;
+  const int middle = sum / 2 + (sum % 2 != 0 && (sum / 2) % 2 != 0 ? 1 : 0);
+  const QString pivot = names[middle];
+  int i = first;
+  int j = last;
+  while (i <= j) {
+    while (less(names[i], pivot) && i < last) {
+      ++i;
+    }
+    while (less(pivot, names[j]) && j > first) {
+      --j;
+    }
+    if (i <= j) {
+      names.swapItemsAt(i, j);
+      ++i;
+      --j;
+    }
+  }
+  if (first < j) {
+    ReferenceSort(names, first, j);
+  }
+  if (i < last) {
+    ReferenceSort(names, i, last);
+  }
+}
+
+// Lists full of case twins: the exact order of equal names is the rule's, also for sub-ranges
+// that do not start at 0 (where a middle counted from lFirst would differ).
+TEST_F(SizeAndNameText, SortNamesFollowsTheQuicksortExactly) {
   std::mt19937 random(7);
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 300; ++round) {
     QStringList names;
-    const int count = 1 + static_cast<int>(random() % 200);
+    const int count = 1 + static_cast<int>(random() % 40);
     for (int i = 0; i < count; ++i) {
       QString name;
-      for (int c = 0, length = 1 + static_cast<int>(random() % 4); c < length; ++c) {
-        name += QChar(static_cast<char16_t>((random() % 2 ? 'a' : 'A') + random() % 4));
+      for (int c = 0, length = 1 + static_cast<int>(random() % 2); c < length; ++c) {
+        name += QChar(static_cast<char16_t>((random() % 2 ? 'a' : 'A') + random() % 3));
       }
       names.append(name);
     }
-    QStringList sorted = names;
-    cNodePopulaterPeer::SortNames(sorted, 0, count - 1);
-    for (int i = 1; i < count; ++i) {
-      EXPECT_LE(collator.compare(sorted[i - 1], sorted[i]), 0);
+    const int first = static_cast<int>(random() % static_cast<unsigned>(count));
+    const int last = first + static_cast<int>(random() % static_cast<unsigned>(count - first));
+    QStringList expected = names;
+    if (first < last) {
+      ReferenceSort(expected, first, last);
     }
-    QStringList a = names, b = sorted;
-    a.sort();
-    b.sort();
-    EXPECT_EQ(a, b);
+    cNodePopulaterPeer::SortNames(names, first, last);
+    ASSERT_EQ(names, expected) << first << ".." << last;
   }
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QLocale>
-
 #include "FileName.h"
 #include "PosixDirectoryLister.h"
 #include "QtTreeView.h"
@@ -36,8 +34,6 @@ class RootMappingLister : public PosixDirectoryLister {
 
 class PopulaterTree : public ::testing::Test {
  protected:
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
   void Start(cNodePopulater& populater, const QString& root) {
     populater.SetoTreeView(&view);
     populater.SetScanThreads(2);
