@@ -38,8 +38,12 @@ class Rizuroz_m : public QWidget {
   cNodePopulater* oNodePopulater() const { return oNodePopulater_.get(); }
   // The painted background, for tests.
   const QImage& Background() const { return background_; }
-  // What ends the program after the exit button unloads the window (tests replace it).
+  // What ends the program after the exit button hides the window (tests replace it). The
+  // default ends the process at once, leaving the caches to the operating system.
   void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+  // The lister of the populaters made from now on (tests; the POSIX lister when null). It
+  // must outlive the window.
+  void SetDirectoryLister(DirectoryLister* lister) { lister_ = lister; }
 
   // Handlers, named after the control and the event.
   void Cmd_Folder_Click();
@@ -63,11 +67,22 @@ class Rizuroz_m : public QWidget {
   void Form_Load();
   void Form_Unload();
   void PaintBackground();
-  void ShowScanProgress(const QString& path, const ScanCounters& counters);
+  void ShowScanProgress(const ScanCounters& counters);
+  // Runs `work` (a call on the populater) under the guard that every measurement shares:
+  // while any runs, the populater is not destroyed and a request to close waits; the busy
+  // cursor shows. At the end of the outermost run the folder label shows the chosen folder
+  // again and a close asked for meanwhile takes effect. An error of `work` is dropped:
+  // what was built up to it stays.
+  void RunPopulaterWork(const std::function<void()>& work);
 
   std::unique_ptr<cNodePopulater> oNodePopulater_;
+  // The populater the exit button let go of: never walked while the program ends, destroyed
+  // with the window only where the end was replaced (tests).
+  std::unique_ptr<cNodePopulater> released_;
   QImage background_;
   std::function<void()> endProgram_;
-  bool scanning_ = false;
+  DirectoryLister* lister_ = nullptr;
+  QString shownFolder_;  // the chosen folder as the label shows it
+  int populaterWork_ = 0;  // nesting depth of RunPopulaterWork
   bool closePending_ = false;
 };

@@ -11,61 +11,73 @@
 #include "Rizuroz_m.h"
 
 void Rizuroz_m::Cmd_Folder_Click() {
+  if (populaterWork_ > 0) {
+    return;  // no input reaches the window while the populater works; never replace it then
+  }
   const QString path = Rizuroz_B::BrowseForFolder(this, QStringLiteral("Select a folder."), 1,
                                                   QCoreApplication::applicationDirPath());
   if (path.isEmpty()) {
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString shown = FileName::ForDisplay(path);
-  lbl_Folder->setText(shown);
-  // From here to the end of the scan a request to close waits for the scan to end. The
-  // label is repainted now; input waits, so that nothing re-enters this handler.
-  scanning_ = true;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-  try {
-    oNodePopulater_ = std::make_unique<cNodePopulater>();
+  RunPopulaterWork([this, &path] {
+    shownFolder_ = FileName::ForDisplay(path);
+    lbl_Folder->setText(FileName::Isolated(shownFolder_));
+    // The label is repainted now; input waits, so that nothing re-enters this handler.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    oNodePopulater_ = std::make_unique<cNodePopulater>(lister_);
     oNodePopulater_->SetoTreeView(trvFolders);
     oNodePopulater_->SetBreakdownTargets(lvwFolders, List2, font().family());
-    oNodePopulater_->SetScanProgress(
-        [this, shown](const ScanCounters& counters) { ShowScanProgress(shown, counters); });
+    oNodePopulater_->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });
     oNodePopulater_->SetRoot(path);
-    scanning_ = false;
-    lbl_Folder->setText(shown);
+    lbl_Folder->setText(FileName::Isolated(shownFolder_));
     oNodePopulater_->PopulateNode(path);
+  });
+}
+
+void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++populaterWork_;
+  try {
+    work();
   } catch (const std::exception&) {
     // An error from the scan or the tree (out of memory, a tree widget refusing a node)
     // must not end the program from inside an event handler: what was built stays.
-    scanning_ = false;
-    lbl_Folder->setText(shown);
   }
+  --populaterWork_;
   QApplication::restoreOverrideCursor();
+  if (populaterWork_ > 0) {
+    return;
+  }
+  // A measurement shows its progress in the label; afterwards it names the folder again.
+  lbl_Folder->setText(FileName::Isolated(shownFolder_));
   if (closePending_) {
     closePending_ = false;
     close();
   }
 }
 
-void Rizuroz_m::ShowScanProgress(const QString& path, const ScanCounters& counters) {
+void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
   const QLocale locale;
   const double megabytes = static_cast<double>(counters.bytes.load(std::memory_order_relaxed)) / 1048576.0;
-  lbl_Folder->setText(path + QStringLiteral(" — ") +
+  lbl_Folder->setText(FileName::Isolated(shownFolder_) + QStringLiteral(" — ") +
                       locale.toString(static_cast<qulonglong>(counters.folders.load(std::memory_order_relaxed))) +
                       QStringLiteral(" folders, ") + NumberPattern::Grouped1(megabytes) + QStringLiteral(" mb"));
   // Paint only: no user input reaches the window while the scan runs, so nothing re-enters.
+  // A request to close that arrives here waits for the end of the populater's work.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Rizuroz_m::Cmd_Exit_Click() {
-  Form_Unload();
   hide();
+  // The operating system takes the caches back when the process ends: walking them to free
+  // them would keep the user waiting, so the populater is let go of, not destroyed.
+  released_ = std::move(oNodePopulater_);
   endProgram_();
 }
 
 void Rizuroz_m::closeEvent(QCloseEvent* event) {
-  if (scanning_) {
-    // Takes effect when the scan ends.
+  if (populaterWork_ > 0) {
+    // Takes effect when the populater's work ends.
     closePending_ = true;
     event->ignore();
     return;
@@ -97,21 +109,16 @@ void Rizuroz_m::trvFolders_Expand(TreeNode& node) {
   if (!oNodePopulater_) {
     return;
   }
-  try {
-    oNodePopulater_->ExpandNode(node);
-  } catch (const std::exception&) {
-    // A tree that no longer matches the file system never ends the program.
-  }
+  // Expanding may measure folders made after the scan.
+  RunPopulaterWork([this, &node] { oNodePopulater_->ExpandNode(node); });
 }
 
 void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
   if (!oNodePopulater_) {
     return;
   }
-  trvFolders_Expand(node);
-  try {
+  RunPopulaterWork([this, &node] {
+    trvFolders_Expand(node);
     oNodePopulater_->GraphNode(node, *picGraph);
-  } catch (const std::exception&) {
-    // As for the expansion: what was drawn and listed up to the error stays.
-  }
+  });
 }

@@ -1,5 +1,6 @@
 #include "cNodePopulater.h"
 
+#include "FileName.h"
 #include "NumberPattern.h"
 #include "PosixDirectoryLister.h"
 
@@ -69,8 +70,9 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
 QString cNodePopulater::NodeText(const QString& name, double size) {
   const QString sizeText = FormatSize(size);
   QString text;
-  text.reserve(name.size() + sizeText.size() + 3);
-  text.append(name).append(QLatin1String(" [")).append(sizeText).append(QLatin1Char(']'));
+  text.reserve(name.size() + sizeText.size() + 5);
+  // The name is isolated: its own direction marks cannot reorder the size text after it.
+  text.append(FileName::Isolated(name)).append(QLatin1String(" [")).append(sizeText).append(QLatin1Char(']'));
   return text;
 }
 

@@ -44,7 +44,8 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
     const double size = child->Tag().toDouble();
     childTotal += size;
     if (size != 0) {
-      sections.Add(size, -1, FileName::ForDisplay(GetFolderName(child->Key())), child->Key());
+      // Isolated, so that the row, the legend line and the label keep their order.
+      sections.Add(size, -1, FileName::Isolated(FileName::ForDisplay(GetFolderName(child->Key()))), child->Key());
       added = true;
     }
   }

@@ -125,3 +125,26 @@ QString FileName::ForDisplay(const QString& name) {
   }
   return out;
 }
+
+QString FileName::Isolated(const QString& name) {
+  constexpr char16_t kFirstStrongIsolate = u'\u2068';
+  constexpr char16_t kPopDirectionalIsolate = u'\u2069';
+  QString text;
+  text.reserve(name.size() + 2);
+  text.append(QChar(kFirstStrongIsolate));
+  int open = 0;
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u >= u'\u2066' && u <= kFirstStrongIsolate) {
+      ++open;
+    } else if (u == kPopDirectionalIsolate) {
+      if (open == 0) {
+        continue;
+      }
+      --open;
+    }
+    text.append(c);
+  }
+  text.append(QString(open + 1, QChar(kPopDirectionalIsolate)));
+  return text;
+}

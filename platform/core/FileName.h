@@ -14,4 +14,10 @@ class FileName {
   static QByteArray ToBytes(const QString& name);
   // `name` with every escaped byte shown as the replacement character.
   static QString ForDisplay(const QString& name);
+  // `name` between a first-strong isolate (U+2068) and its closing mark (U+2069), so that the
+  // direction marks inside a shown name (a right-to-left override) reorder only its own
+  // letters, never the text around it. The name's own isolate marks are balanced first: a
+  // closing mark without its opener is left out and openers left open are closed, so the
+  // name can neither end the isolate early nor keep it open.
+  static QString Isolated(const QString& name);
 };

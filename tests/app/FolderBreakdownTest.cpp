@@ -21,13 +21,13 @@ TEST_F(FolderBreakdown, RowsSortBySizeWithSharesOfFolderAndRoot) {
   // Never expanded: the click loads the children but leaves the node closed.
   ClickNode(root + "top/");
   EXPECT_FALSE(ItemOf(root + "top/")->isExpanded());
-  EXPECT_EQ(ChildTexts(root + "top/"), (QStringList{"big [300 bytes]", "empty [0 bytes]", "small [100 bytes]"}));
-  EXPECT_EQ(Rows(), (QStringList{"small|100 bytes|10.00%|05.00%", "big|300 bytes|30.00%|15.00%",
+  EXPECT_EQ(ChildTexts(root + "top/"), (QStringList{Iso("big") + " [300 bytes]", Iso("empty") + " [0 bytes]", Iso("small") + " [100 bytes]"}));
+  EXPECT_EQ(Rows(), (QStringList{Iso("small") + "|100 bytes|10.00%|05.00%", Iso("big") + "|300 bytes|30.00%|15.00%",
                                  "ファイル|600 bytes|60.00%|30.00%"}));
   EXPECT_EQ(window->lvwFolders->ListItems().Item(3).Key(), root + "top/");
   EXPECT_EQ(window->lvwFolders->ListItems().Item(1).Key(), root + "top/small/");
   EXPECT_EQ(window->List2->ListCount(), 3);
-  EXPECT_EQ(window->List2->List(0), QStringLiteral("small:10.0%"));
+  EXPECT_EQ(window->List2->List(0), Iso("small") + ":10.0%");
 
   // At the root, both share columns agree.
   ClickNode(root);
@@ -46,8 +46,8 @@ TEST_F(FolderBreakdown, EqualSizesAndCaseTwinsEachGetTheirRow) {
   tree.File("b/x", 20);
   ChooseFolder(tree.RootKey());
   ClickNode(tree.RootKey());
-  EXPECT_EQ(Rows(), (QStringList{"b|20 bytes|16.67%|16.67%", "B|50 bytes|41.67%|41.67%",
-                                 "A|50 bytes|41.67%|41.67%"}));
+  EXPECT_EQ(Rows(), (QStringList{Iso("b") + "|20 bytes|16.67%|16.67%", Iso("B") + "|50 bytes|41.67%|41.67%",
+                                 Iso("A") + "|50 bytes|41.67%|41.67%"}));
 }
 
 TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {

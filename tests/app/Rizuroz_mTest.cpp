@@ -91,12 +91,12 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   EXPECT_EQ(lastTitle, QStringLiteral("Select a folder."));
   EXPECT_EQ(lastStart, QCoreApplication::applicationDirPath());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(window->lbl_Folder->text(), root);
+  EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
   ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
   QTreeWidgetItem* top = window->trvFolders->topLevelItem(0);
-  EXPECT_EQ(top->text(0), FileName::ForDisplay(root.split('/', Qt::SkipEmptyParts).last()) + " [1.6 kb]");
+  EXPECT_EQ(top->text(0), Iso(FileName::ForDisplay(root.split('/', Qt::SkipEmptyParts).last())) + " [1.6 kb]");
   EXPECT_FALSE(top->isExpanded());
-  EXPECT_EQ(ChildTexts(root), (QStringList{"docs [100 bytes]", "Music [1.5 kb]"}));
+  EXPECT_EQ(ChildTexts(root), (QStringList{Iso("docs") + " [100 bytes]", Iso("Music") + " [1.5 kb]"}));
   EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{"FILLER"});
 
   // The user opens Music twice: its level is added once.
@@ -104,7 +104,7 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
     window->trvFolders->expandItem(ItemOf(root + "Music/"));
     window->trvFolders->collapseItem(ItemOf(root + "Music/"));
   }
-  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{"Rock [1.5 kb]"});
+  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{Iso("Rock") + " [1.5 kb]"});
 
   ClickNode(root);
   const QStringList rows = Rows();
@@ -114,15 +114,15 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   nextChoice.clear();
   ClickButton(window->Cmd_Folder);
   EXPECT_EQ(window->oNodePopulater(), populater);
-  EXPECT_EQ(window->lbl_Folder->text(), root);
-  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{"Rock [1.5 kb]"});
+  EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
+  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{Iso("Rock") + " [1.5 kb]"});
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(window->picGraph->Image(), chart);
 
   // A second folder: a new tree, the old breakdown stays until a node is clicked.
   ChooseFolder(root + "Music/");
   EXPECT_NE(window->oNodePopulater(), populater);
-  EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), QStringLiteral("Music [1.5 kb]"));
+  EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), Iso("Music") + " [1.5 kb]");
   EXPECT_EQ(window->trvFolders->topLevelItemCount(), 1);
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(window->picGraph->Image(), chart);

@@ -10,6 +10,7 @@
 #include "QtTreeNode.h"
 #include "Rizuroz_B.h"
 #include "Rizuroz_m.h"
+#include "ShownText.h"
 #include "TempTree.h"
 
 // The real main window under the offscreen platform, with the folder picker replaced by

@@ -3,6 +3,7 @@
 #include "FileName.h"
 #include "PosixDirectoryLister.h"
 #include "QtTreeView.h"
+#include "ShownText.h"
 #include "TempTree.h"
 #include "cNodePopulaterPeer.h"
 
@@ -53,7 +54,7 @@ TEST_F(PopulaterTree, FolderWithoutSubfoldersGivesOneNode) {
   ASSERT_EQ(view.Nodes().Count(), 1);
   TreeNode& root = view.Nodes().Item(1);
   EXPECT_EQ(root.Key(), tree.RootKey());
-  EXPECT_EQ(root.Text(), cNodePopulaterPeer::GetFolderName(tree.RootKey()) + " [1.5 kb]");
+  EXPECT_EQ(root.Text(), Iso(cNodePopulaterPeer::GetFolderName(tree.RootKey())) + " [1.5 kb]");
   EXPECT_EQ(root.Tag(), QStringLiteral("1536"));
   EXPECT_EQ(root.Children(), 0);
   EXPECT_TRUE(cNodePopulaterPeer::Populated(populater).Item(tree.RootKey()));
@@ -71,7 +72,7 @@ TEST_F(PopulaterTree, LevelsGrowOnceThroughThePlaceholder) {
   Start(populater, tree.RootKey());
 
   TreeNode& root = view.Nodes().Item(1);
-  EXPECT_EQ(ChildTexts(root), (QStringList{"docs [100 bytes]", "FILLER [0 bytes]", "Music [2.0 kb]"}));
+  EXPECT_EQ(ChildTexts(root), (QStringList{Iso("docs") + " [100 bytes]", Iso("FILLER") + " [0 bytes]", Iso("Music") + " [2.0 kb]"}));
   EXPECT_EQ(root.Child()->Key(), tree.RootKey() + "docs/");
   EXPECT_EQ(Node("docs/").Children(), 0);
   EXPECT_EQ(Node("FILLER/").Children(), 0);
@@ -80,7 +81,7 @@ TEST_F(PopulaterTree, LevelsGrowOnceThroughThePlaceholder) {
 
   for (int round = 0; round < 2; ++round) {
     populater.ExpandNode(Node("Music/"));
-    EXPECT_EQ(ChildTexts(Node("Music/")), (QStringList{"Rock [2.0 kb]", "rock [0 bytes]"})) << round;
+    EXPECT_EQ(ChildTexts(Node("Music/")), (QStringList{Iso("Rock") + " [2.0 kb]", Iso("rock") + " [0 bytes]"})) << round;
   }
   EXPECT_EQ(ChildTexts(Node("Music/Rock/")), QStringList{"FILLER"});
   EXPECT_EQ(Node("Music/rock/").Key(), tree.RootKey() + "Music/rock/");
@@ -107,9 +108,9 @@ TEST_F(PopulaterTree, ChangesAfterTheScanNeverStopTheTree) {
   tree.Folder("grows/new/deeper");
   tree.File("grows/new/deeper/f", 3000);
   populater.ExpandNode(Node("grows/"));
-  EXPECT_EQ(ChildTexts(Node("grows/")), (QStringList{"new [2.9 kb]", "old [0 bytes]"}));
+  EXPECT_EQ(ChildTexts(Node("grows/")), (QStringList{Iso("new") + " [2.9 kb]", Iso("old") + " [0 bytes]"}));
   populater.ExpandNode(Node("grows/new/"));
-  EXPECT_EQ(ChildTexts(Node("grows/new/")), QStringList{"deeper [2.9 kb]"});
+  EXPECT_EQ(ChildTexts(Node("grows/new/")), QStringList{Iso("deeper") + " [2.9 kb]"});
 }
 
 TEST_F(PopulaterTree, TheRootFolderGivesChildKeysBelowSlash) {
@@ -122,13 +123,13 @@ TEST_F(PopulaterTree, TheRootFolderGivesChildKeysBelowSlash) {
   Start(atRoot, QStringLiteral("/"));
 
   TreeNode& root = view.Nodes().Item(1);
-  EXPECT_EQ(root.Text(), QStringLiteral("/ [10 bytes]"));
+  EXPECT_EQ(root.Text(), Iso("/") + " [10 bytes]");
   EXPECT_EQ(root.Key(), QStringLiteral("/"));
   ASSERT_EQ(root.Children(), 2);
   EXPECT_EQ(root.Child()->Key(), QStringLiteral("/home/"));
   EXPECT_EQ(root.Child()->Next()->Key(), QStringLiteral("/usr/"));
   atRoot.ExpandNode(view.Nodes().Item(QStringLiteral("/usr/")));
-  EXPECT_EQ(view.Nodes().Item(QStringLiteral("/usr/lib/")).Text(), QStringLiteral("lib [10 bytes]"));
+  EXPECT_EQ(view.Nodes().Item(QStringLiteral("/usr/lib/")).Text(), Iso("lib") + " [10 bytes]");
 }
 
 }  // namespace
