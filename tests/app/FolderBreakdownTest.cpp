@@ -79,6 +79,38 @@ TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {
   EXPECT_FALSE(inked(QRect(0, 2 + 3 * line, 329, 329 - 3 * line - 2))) << "nothing else";
 }
 
+// A folder measured after the scan below a root and parent of 0 bytes: its shares have no
+// denominator and read 00.00%.
+TEST_F(FolderBreakdown, ShareOfAnEmptyFolderReadsZero) {
+  tree.Folder("a");
+  tree.Folder("a/b");
+  ChooseFolder(tree.RootKey());
+  tree.Folder("a/new");
+  tree.File("a/new/f", 100);
+  ClickNode(tree.RootKey() + "a/");
+  EXPECT_EQ(Rows(), QStringList{Iso("new") + "|100 bytes|00.00%|00.00%"});
+}
+
+// A name with a right-to-left override is isolated wherever it is shown, so it can only
+// reorder its own letters: the tree, the list, the legend and the folder label.
+TEST_F(FolderBreakdown, NamesAreIsolatedWhereverShown) {
+  const QString name = QString::fromUtf16(u"ltr\u202E");
+  tree.Folder(name.toUtf8());
+  tree.File(name.toUtf8() + "/f", 1022);
+  tree.Folder("big");
+  tree.File("big/f", 2000);
+  const QString root = tree.RootKey();
+  ChooseFolder(root);
+  EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
+  EXPECT_EQ(ChildTexts(root), (QStringList{Iso("big") + " [2.0 kb]", Iso(name) + " [1022 bytes]"}));
+  ClickNode(root);
+  // 1022 / 3022 is 33.82 %, 2000 / 3022 is 66.18 %.
+  EXPECT_EQ(Rows(), (QStringList{Iso(name) + "|1022 bytes|33.82%|33.82%", Iso("big") + "|2.0 kb|66.18%|66.18%"}));
+  ASSERT_EQ(window->List2->ListCount(), 2);
+  EXPECT_EQ(window->List2->List(0), Iso(name) + ":33.8%");
+  EXPECT_EQ(window->List2->List(1), Iso("big") + ":66.2%");
+}
+
 TEST_F(FolderBreakdown, ScreenshotOfTheWholeWindow) {
   tree.Folder("写真");
   tree.File("写真/a", 5000000);

@@ -1,6 +1,12 @@
 #include <QHeaderView>
+#include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
+
+#include "PosixDirectoryLister.h"
 
 #include "WindowFixture.h"
 
@@ -155,6 +161,101 @@ TEST_F(MainWindowScan, CloseDuringTheScanWaitsForItsEnd) {
   ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1) << "the scan ran to its end first";
   EXPECT_EQ(window->trvFolders->topLevelItem(0)->childCount(), 1);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The real lister; opening a folder named "late" (one made after the scan) posts a request
+// to close the window and holds the measurement until the window has received it, as a
+// user's close arrives while a slow folder is measured.
+class ClosingLister : public PosixDirectoryLister {
+ public:
+  explicit ClosingLister(QWidget* window) : window_(window) {}
+  std::atomic<bool> closeSeen{false};
+
+  int Open(int parent, const char* name) override {
+    const QByteArray path(name);
+    if (path == "late" || path.endsWith("/late") || path.endsWith("/late/")) {
+      QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+      // Off the window's thread the measurement waits here, so the request can only arrive
+      // while it runs; a bound keeps a change in threading from hanging the test.
+      if (QThread::currentThread() != window_->thread()) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!closeSeen.load() && std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      }
+    }
+    return PosixDirectoryLister::Open(parent, name);
+  }
+
+ private:
+  QWidget* window_;
+};
+
+// Notes what the window showed when a request to close reached it.
+class CloseWatcher : public QObject {
+ public:
+  CloseWatcher(ClosingLister& lister, Rizuroz_m& window) : lister_(lister), window_(window) {}
+  bool busyCursor = false;
+  bool populaterPresent = false;
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close && !lister_.closeSeen.load()) {
+      busyCursor = QApplication::overrideCursor() != nullptr &&
+                   QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      populaterPresent = window_.oNodePopulater() != nullptr;
+      lister_.closeSeen = true;
+    }
+    return false;
+  }
+
+ private:
+  ClosingLister& lister_;
+  Rizuroz_m& window_;
+};
+
+using MainWindowLaterMeasurement = WindowFixture;
+
+// A close requested while a folder made after the scan is measured (by expanding or by
+// clicking its parent) waits for the measurement, then unloads; nothing is used after it is
+// freed (run under AddressSanitizer).
+TEST_F(MainWindowLaterMeasurement, CloseWaitsForTheMeasurement) {
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "expand");
+    TempTree fresh;
+    fresh.Folder("a");
+    fresh.Folder("a/old");
+    fresh.File("a/old/f", 10);
+    ClosingLister lister(window.get());
+    CloseWatcher watcher(lister, *window);
+    window->installEventFilter(&watcher);
+    window->SetDirectoryLister(&lister);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString root = fresh.RootKey();
+    ChooseFolder(root);
+    fresh.Folder("a/late");
+    fresh.File("a/late/g", 2048);
+
+    if (click) {
+      ClickNode(root + "a/");
+    } else {
+      window->trvFolders->expandItem(ItemOf(root + "a/"));
+    }
+    EXPECT_TRUE(lister.closeSeen.load()) << "the request arrived during the measurement";
+    EXPECT_TRUE(watcher.busyCursor);
+    EXPECT_TRUE(watcher.populaterPresent);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->oNodePopulater(), nullptr) << "closing unloads once the measurement is done";
+    EXPECT_EQ(ChildTexts(root + "a/"), (QStringList{Iso("late") + " [2.0 kb]", Iso("old") + " [10 bytes]"}));
+    EXPECT_EQ(window->lbl_Folder->text(), Iso(root)) << "the label names the folder again";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    window->removeEventFilter(&watcher);
+    window->SetDirectoryLister(nullptr);
+  }
 }
 
 }  // namespace
