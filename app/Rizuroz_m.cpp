@@ -5,6 +5,8 @@
 #include <QScreen>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "FontSetup.h"
 #include "PropertyBag.h"
@@ -12,6 +14,13 @@
 namespace {
 constexpr int kClientWidth = 593;
 constexpr int kClientHeight = 569;
+
+// Nothing of the program is kept anywhere, so nothing but the standard streams needs to be
+// written out; freeing the caches of a large scan one by one would keep the user waiting.
+void EndProcess() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
 
 QFont DesignFont(double points) {
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -24,7 +33,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      endProgram_([] { QCoreApplication::exit(0); }) {
+      endProgram_(EndProcess) {
   setWindowTitle(QStringLiteral("Rizuroz"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
   setFont(DesignFont(9.75));
@@ -43,6 +52,10 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
 }
 
 Rizuroz_m::~Rizuroz_m() { Form_Unload(); }
+
+void Rizuroz_m::SetEndProgram(std::function<void()> end) {
+  endProgram_ = end ? std::move(end) : std::function<void()>(EndProcess);
+}
 
 void Rizuroz_m::CreateControls() {
   // Created in the window's control order; each button reads its stored properties.

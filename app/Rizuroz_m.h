@@ -38,9 +38,10 @@ class Rizuroz_m : public QWidget {
   cNodePopulater* oNodePopulater() const { return oNodePopulater_.get(); }
   // The painted background, for tests.
   const QImage& Background() const { return background_; }
-  // What ends the program after the exit button hides the window (tests replace it). The
-  // default ends the process at once, leaving the caches to the operating system.
-  void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+  // What ends the program after the exit button hides the window (tests replace it; an
+  // empty function restores the default). The default flushes the standard streams and ends
+  // the process at once, leaving the caches and the widgets to the operating system.
+  void SetEndProgram(std::function<void()> end);
   // The lister of the populaters made from now on (tests; the POSIX lister when null). It
   // must outlive the window.
   void SetDirectoryLister(DirectoryLister* lister) { lister_ = lister; }

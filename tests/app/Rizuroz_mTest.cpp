@@ -134,13 +134,29 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   EXPECT_EQ(window->picGraph->Image(), chart);
 }
 
-TEST_F(MainWindow, ExitButtonUnloadsAndEndsTheProgram) {
+TEST_F(MainWindow, ExitButtonHidesTheWindowThenEndsTheProgram) {
   ChooseFolder(tree.RootKey());
   ASSERT_NE(window->oNodePopulater(), nullptr);
+  bool hiddenAtTheEnd = false;
+  window->SetEndProgram([&] {
+    ++programEnds;
+    hiddenAtTheEnd = !window->isVisible();
+  });
   ClickButton(window->Cmd_Exit);
   EXPECT_EQ(programEnds, 1);
-  EXPECT_EQ(window->oNodePopulater(), nullptr);
-  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(hiddenAtTheEnd);
+  EXPECT_EQ(window->oNodePopulater(), nullptr) << "the window let go of its populater";
+}
+
+// The real end: the process ends inside the handler, with status 0, without returning to
+// an event loop or unwinding the window.
+TEST_F(MainWindow, ExitEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  tree.Folder("a");
+  tree.File("a/f", 10);
+  ChooseFolder(tree.RootKey());
+  window->SetEndProgram({});
+  EXPECT_EXIT(window->Cmd_Exit_Click(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
