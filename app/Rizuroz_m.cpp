@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <cmath>
 #include <cstdio>
@@ -44,10 +45,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   CreateControls();
   SetTabOrder();
   Form_Load();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
-  }
+  CentreOnScreen();
   trvFolders->setFocus();
 }
 
@@ -165,6 +163,26 @@ void Rizuroz_m::SetCommandButtons(QWidget* window, bool bInitialize, bool bEnabl
     } catch (...) {
       // A button that fails to start leaves the others to go on.
     }
+  }
+}
+
+// Centres the outer window, frame included: before the first show the frame is not known
+// yet and only the client area is centred; the first show centres again with the frame.
+void Rizuroz_m::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QSize outer = frameGeometry().size();
+  move(area.center() - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2));
+}
+
+void Rizuroz_m::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!centred_ && !event->spontaneous()) {
+    centred_ = true;
+    CentreOnScreen();
   }
 }
 

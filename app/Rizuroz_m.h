@@ -60,6 +60,7 @@ class Rizuroz_m : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -68,6 +69,7 @@ class Rizuroz_m : public QWidget {
   void Form_Load();
   void Form_Unload();
   void PaintBackground();
+  void CentreOnScreen();
   void ShowScanProgress(const ScanCounters& counters);
   // Runs `work` (a call on the populater) under the guard that every measurement shares:
   // while any runs, the populater is not destroyed and a request to close waits; the busy
@@ -86,4 +88,5 @@ class Rizuroz_m : public QWidget {
   QString shownFolder_;  // the chosen folder as the label shows it
   int populaterWork_ = 0;  // nesting depth of RunPopulaterWork
   bool closePending_ = false;
+  bool centred_ = false;  // with the frame, at the first show
 };
