@@ -23,7 +23,7 @@ class NumberPattern {
 
   // The general form: `value` rounded to `decimals` places, at least `minIntegerDigits`
   // integer digits, group separators when `grouped`. Infinities and NaN come back as the
-  // locale writes them.
+  // locale writes them. `decimals` and `shift` are bounded to ±20.
   static QString Fixed(double value, int decimals, int minIntegerDigits, bool grouped,
                        const QLocale& locale = QLocale());
   // The same for value × 10^shift, the point moved in the decimal form before rounding

@@ -62,6 +62,20 @@ TEST(NumberPattern, DecimalHalvesRoundAwayFromZero) {
   }
 }
 
+// The ends of the double range: the largest shows its 15 significant digits and zeros below
+// them; the smallest is nothing at two decimals.
+TEST(NumberPattern, ExtremeValues) {
+  QString largest = QStringLiteral("179,769,313,486,232");
+  for (int group = 0; group < 98; ++group) {
+    largest += QStringLiteral(",000");
+  }
+  EXPECT_EQ(NumberPattern::Grouped1(1.7976931348623157e308, kEnglish), largest + QStringLiteral(".0"));
+  EXPECT_EQ(NumberPattern::Percent2(4.9406564584124654e-324, kEnglish), QStringLiteral("00.00%"));
+  EXPECT_EQ(NumberPattern::Grouped1(-0.0, kEnglish), QStringLiteral("0.0"));
+  EXPECT_EQ(NumberPattern::Fixed(0.5, 0, 5, false, kEnglish), QStringLiteral("00001"));
+  EXPECT_EQ(NumberPattern::Fixed(2.5, 0, 1, false, kEnglish), QStringLiteral("3"));
+}
+
 // Every share n/d of a small folder against exact integer rounding of the rational share:
 // hundredths of a per cent are (20000·n + d) div 2d, tenths (2000·n + d) div 2d.
 QString Expected(std::int64_t n, std::int64_t d, std::int64_t units, int decimals, int minInteger) {
