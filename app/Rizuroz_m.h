@@ -88,5 +88,6 @@ class Rizuroz_m : public QWidget {
   QString shownFolder_;  // the chosen folder as the label shows it
   int populaterWork_ = 0;  // nesting depth of RunPopulaterWork
   bool closePending_ = false;
+  bool exitPending_ = false;
   bool centred_ = false;  // with the frame, at the first show
 };

@@ -50,7 +50,10 @@ void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
   }
   // A measurement shows its progress in the label; afterwards it names the folder again.
   lbl_Folder->setText(FileName::Isolated(shownFolder_));
-  if (closePending_) {
+  if (exitPending_) {
+    exitPending_ = false;
+    Cmd_Exit_Click();
+  } else if (closePending_) {
     closePending_ = false;
     close();
   }
@@ -69,6 +72,10 @@ void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
 
 void Rizuroz_m::Cmd_Exit_Click() {
   hide();
+  if (populaterWork_ > 0) {
+    exitPending_ = true;  // as a close does, the end waits for the populater's work
+    return;
+  }
   // The operating system takes the caches back when the process ends: walking them to free
   // them would keep the user waiting, so the populater is let go of, not destroyed.
   released_ = std::move(oNodePopulater_);

@@ -184,22 +184,37 @@ TEST_F(MainWindowScan, CloseDuringTheScanWaitsForItsEnd) {
 namespace {
 
 // The real lister; opening a folder named "late" (one made after the scan) posts a request
-// to close the window and holds the measurement until the window has received it, as a
-// user's close arrives while a slow folder is measured.
-class ClosingLister : public PosixDirectoryLister {
+// to the window (to close, or to exit) and holds the measurement until the window has taken
+// it, as a user's request arrives while a slow folder is measured.
+class RequestingLister : public PosixDirectoryLister {
  public:
-  explicit ClosingLister(QWidget* window) : window_(window) {}
-  std::atomic<bool> closeSeen{false};
+  RequestingLister(Rizuroz_m& window, bool exit) : window_(window), exit_(exit) {}
+  std::atomic<bool> requestTaken{false};
+  bool busyCursor = false;
+  bool populaterPresent = false;
 
   int Open(int parent, const char* name) override {
     const QByteArray path(name);
     if (path == "late" || path.endsWith("/late") || path.endsWith("/late/")) {
-      QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &window_,
+          [this] {
+            busyCursor = QApplication::overrideCursor() != nullptr &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            populaterPresent = window_.oNodePopulater() != nullptr;
+            requestTaken = true;
+            if (exit_) {
+              window_.Cmd_Exit_Click();
+            } else {
+              window_.close();
+            }
+          },
+          Qt::QueuedConnection);
       // Off the window's thread the measurement waits here, so the request can only arrive
       // while it runs; a bound keeps a change in threading from hanging the test.
-      if (QThread::currentThread() != window_->thread()) {
+      if (QThread::currentThread() != window_.thread()) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!closeSeen.load() && std::chrono::steady_clock::now() < until) {
+        while (!requestTaken.load() && std::chrono::steady_clock::now() < until) {
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
       }
@@ -208,46 +223,30 @@ class ClosingLister : public PosixDirectoryLister {
   }
 
  private:
-  QWidget* window_;
-};
-
-// Notes what the window showed when a request to close reached it.
-class CloseWatcher : public QObject {
- public:
-  CloseWatcher(ClosingLister& lister, Rizuroz_m& window) : lister_(lister), window_(window) {}
-  bool busyCursor = false;
-  bool populaterPresent = false;
-
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Close && !lister_.closeSeen.load()) {
-      busyCursor = QApplication::overrideCursor() != nullptr &&
-                   QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-      populaterPresent = window_.oNodePopulater() != nullptr;
-      lister_.closeSeen = true;
-    }
-    return false;
-  }
-
- private:
-  ClosingLister& lister_;
   Rizuroz_m& window_;
+  bool exit_;
 };
 
 using MainWindowLaterMeasurement = WindowFixture;
 
-// A close requested while a folder made after the scan is measured (by expanding or by
-// clicking its parent) waits for the measurement, then unloads; nothing is used after it is
-// freed (run under AddressSanitizer).
-TEST_F(MainWindowLaterMeasurement, CloseWaitsForTheMeasurement) {
-  for (const bool click : {false, true}) {
-    SCOPED_TRACE(click ? "click" : "expand");
+// A close or an exit requested while a folder made after the scan is measured (by expanding
+// or by clicking its parent) waits for the measurement, then takes effect; nothing is used
+// after it is freed (run under AddressSanitizer).
+TEST_F(MainWindowLaterMeasurement, RequestsToEndWaitForTheMeasurement) {
+  const struct {
+    const char* name;
+    bool click;
+    bool exit;
+  } cases[] = {{"close while expanding", false, false},
+               {"close while clicking", true, false},
+               {"exit while expanding", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempTree fresh;
     fresh.Folder("a");
     fresh.Folder("a/old");
     fresh.File("a/old/f", 10);
-    ClosingLister lister(window.get());
-    CloseWatcher watcher(lister, *window);
-    window->installEventFilter(&watcher);
+    RequestingLister lister(*window, c.exit);
     window->SetDirectoryLister(&lister);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -255,21 +254,22 @@ TEST_F(MainWindowLaterMeasurement, CloseWaitsForTheMeasurement) {
     ChooseFolder(root);
     fresh.Folder("a/late");
     fresh.File("a/late/g", 2048);
+    const int endsBefore = programEnds;
 
-    if (click) {
+    if (c.click) {
       ClickNode(root + "a/");
     } else {
       window->trvFolders->expandItem(ItemOf(root + "a/"));
     }
-    EXPECT_TRUE(lister.closeSeen.load()) << "the request arrived during the measurement";
-    EXPECT_TRUE(watcher.busyCursor);
-    EXPECT_TRUE(watcher.populaterPresent);
+    EXPECT_TRUE(lister.requestTaken.load()) << "the request arrived during the measurement";
+    EXPECT_TRUE(lister.busyCursor);
+    EXPECT_TRUE(lister.populaterPresent);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->oNodePopulater(), nullptr) << "closing unloads once the measurement is done";
+    EXPECT_EQ(window->oNodePopulater(), nullptr) << "let go of once the measurement is done";
+    EXPECT_EQ(programEnds, endsBefore + (c.exit ? 1 : 0));
     EXPECT_EQ(ChildTexts(root + "a/"), (QStringList{Iso("late") + " [2.0 kb]", Iso("old") + " [10 bytes]"}));
     EXPECT_EQ(window->lbl_Folder->text(), Iso(root)) << "the label names the folder again";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    window->removeEventFilter(&watcher);
     window->SetDirectoryLister(nullptr);
   }
 }
