@@ -35,14 +35,14 @@ const Separators& SeparatorsOf(const QLocale& locale) {
   return cached;
 }
 
+constexpr int kMaxDecimals = 20;
+constexpr int kMaxDigits = 360;  // 309 integer digits of the largest double, the shift, decimals
+
 // The digits of |value| × 10^shift rounded to `decimals` places, halves away from zero, as
 // one run of decimal digits whose last `decimals` are the fraction (at least one digit before
 // them, no other leading zeros), written to `out`; returns their count. The rounding is done
 // on the value's 15-digit decimal form, so a share the user reads as an exact half (14.375 %)
 // rounds up even where its binary value lies just below.
-constexpr int kMaxDecimals = 20;
-constexpr int kMaxDigits = 360;  // 309 integer digits of the largest double, the shift, decimals
-
 int RoundedDigits(double value, int shift, int decimals, char* out) {
   char buffer[40];
   // d.dddddddddddddde±x: 15 significant digits, correctly rounded.
