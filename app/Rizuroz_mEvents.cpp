@@ -89,6 +89,8 @@ void Rizuroz_m::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Gone from the screen first: releasing the caches of a large scan takes a moment.
+  hide();
   Form_Unload();
   event->accept();
 }

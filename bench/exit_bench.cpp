@@ -3,6 +3,8 @@
 //                              clock ("click NS") and presses the exit button
 //   exit_bench --unwind DIR    the same, but the end returns from the event loop and unwinds
 //                              the window and its caches as a normal return from main would
+//   exit_bench --close DIR     closes the window instead (the close box): the program ends
+//                              with its last window
 // bench/exit_time runs it and takes the time from the click to the end of the process.
 #include <QApplication>
 #include <QTimer>
@@ -17,8 +19,9 @@
 
 int main(int argc, char* argv[]) {
   const bool unwind = argc > 2 && std::strcmp(argv[1], "--unwind") == 0;
-  if (argc < 2 || (argc > 2 && !unwind)) {
-    std::fprintf(stderr, "usage: exit_bench [--unwind] DIR\n");
+  const bool closing = argc > 2 && std::strcmp(argv[1], "--close") == 0;
+  if (argc < 2 || (argc > 2 && !unwind && !closing)) {
+    std::fprintf(stderr, "usage: exit_bench [--unwind|--close] DIR\n");
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
@@ -30,7 +33,7 @@ int main(int argc, char* argv[]) {
     window->SetEndProgram([] { QCoreApplication::exit(0); });
   }
   window->show();
-  QTimer::singleShot(0, window, [window] {
+  QTimer::singleShot(0, window, [window, closing] {
     window->Cmd_Folder_Click();
     if (window->trvFolders->Nodes().Count() > 0) {
       window->trvFolders_NodeClick(window->trvFolders->Nodes().Item(1));
@@ -39,7 +42,11 @@ int main(int argc, char* argv[]) {
         std::chrono::steady_clock::now().time_since_epoch());
     std::printf("click %lld\n", static_cast<long long>(now.count()));
     std::fflush(stdout);
-    window->Cmd_Exit_Click();
+    if (closing) {
+      window->close();
+    } else {
+      window->Cmd_Exit_Click();
+    }
   });
   const int status = QApplication::exec();
   delete window;  // what a window on main's stack costs when main returns
