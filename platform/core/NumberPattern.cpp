@@ -201,9 +201,11 @@ QString NumberPattern::Grouped1(double value, const QLocale& locale) {
 
 // The pattern's own sign: "%" in every locale, as the pattern writes it.
 QString NumberPattern::Percent2(double ratio, const QLocale& locale) {
-  return std::isfinite(ratio) ? Compose(ratio, 2, 2, 2, false, u'%', locale) : Scaled(ratio, 2, 2, 2, false, locale) + u'%';
+  return std::isfinite(ratio) ? Compose(ratio, 2, 2, 2, false, u'%', locale)
+                              : Scaled(ratio, 2, 2, 2, false, locale) + u'%';
 }
 
 QString NumberPattern::Percent1(double ratio, const QLocale& locale) {
-  return std::isfinite(ratio) ? Compose(ratio, 2, 1, 1, false, u'%', locale) : Scaled(ratio, 2, 1, 1, false, locale) + u'%';
+  return std::isfinite(ratio) ? Compose(ratio, 2, 1, 1, false, u'%', locale)
+                              : Scaled(ratio, 2, 1, 1, false, locale) + u'%';
 }

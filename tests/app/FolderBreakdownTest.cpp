@@ -21,13 +21,16 @@ TEST_F(FolderBreakdown, RowsSortBySizeWithSharesOfFolderAndRoot) {
   // Never expanded: the click loads the children but leaves the node closed.
   ClickNode(root + "top/");
   EXPECT_FALSE(ItemOf(root + "top/")->isExpanded());
-  EXPECT_EQ(ChildTexts(root + "top/"), (QStringList{Iso("big") + " [300 bytes]", Iso("empty") + " [0 bytes]", Iso("small") + " [100 bytes]"}));
-  EXPECT_EQ(Rows(), (QStringList{Iso("small") + "|100 bytes|10.00%|05.00%", Iso("big") + "|300 bytes|30.00%|15.00%",
-                                 "ファイル|600 bytes|60.00%|30.00%"}));
+  EXPECT_EQ(ChildTexts(root + "top/"),
+            (QStringList{Iso("big") + InUserLocale(" [300 bytes]"), Iso("empty") + InUserLocale(" [0 bytes]"),
+                         Iso("small") + InUserLocale(" [100 bytes]")}));
+  EXPECT_EQ(Rows(), (QStringList{Iso("small") + InUserLocale("|100 bytes|10.00%|05.00%"),
+                                 Iso("big") + InUserLocale("|300 bytes|30.00%|15.00%"),
+                                 QString::fromUtf8("ファイル") + InUserLocale("|600 bytes|60.00%|30.00%")}));
   EXPECT_EQ(window->lvwFolders->ListItems().Item(3).Key(), root + "top/");
   EXPECT_EQ(window->lvwFolders->ListItems().Item(1).Key(), root + "top/small/");
   EXPECT_EQ(window->List2->ListCount(), 3);
-  EXPECT_EQ(window->List2->List(0), Iso("small") + ":10.0%");
+  EXPECT_EQ(window->List2->List(0), Iso("small") + InUserLocale(":10.0%"));
 
   // At the root, both share columns agree.
   ClickNode(root);
@@ -46,8 +49,9 @@ TEST_F(FolderBreakdown, EqualSizesAndCaseTwinsEachGetTheirRow) {
   tree.File("b/x", 20);
   ChooseFolder(tree.RootKey());
   ClickNode(tree.RootKey());
-  EXPECT_EQ(Rows(), (QStringList{Iso("b") + "|20 bytes|16.67%|16.67%", Iso("B") + "|50 bytes|41.67%|41.67%",
-                                 Iso("A") + "|50 bytes|41.67%|41.67%"}));
+  EXPECT_EQ(Rows(), (QStringList{Iso("b") + InUserLocale("|20 bytes|16.67%|16.67%"),
+                                 Iso("B") + InUserLocale("|50 bytes|41.67%|41.67%"),
+                                 Iso("A") + InUserLocale("|50 bytes|41.67%|41.67%")}));
 }
 
 TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {
@@ -88,7 +92,7 @@ TEST_F(FolderBreakdown, ShareOfAnEmptyFolderReadsZero) {
   tree.Folder("a/new");
   tree.File("a/new/f", 100);
   ClickNode(tree.RootKey() + "a/");
-  EXPECT_EQ(Rows(), QStringList{Iso("new") + "|100 bytes|00.00%|00.00%"});
+  EXPECT_EQ(Rows(), QStringList{Iso("new") + InUserLocale("|100 bytes|00.00%|00.00%")});
 }
 
 // A name with a right-to-left override is isolated wherever it is shown, so it can only
@@ -102,13 +106,15 @@ TEST_F(FolderBreakdown, NamesAreIsolatedWhereverShown) {
   const QString root = tree.RootKey();
   ChooseFolder(root);
   EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
-  EXPECT_EQ(ChildTexts(root), (QStringList{Iso("big") + " [2.0 kb]", Iso(name) + " [1022 bytes]"}));
+  EXPECT_EQ(ChildTexts(root),
+            (QStringList{Iso("big") + InUserLocale(" [2.0 kb]"), Iso(name) + InUserLocale(" [1022 bytes]")}));
   ClickNode(root);
   // 1022 / 3022 is 33.82 %, 2000 / 3022 is 66.18 %.
-  EXPECT_EQ(Rows(), (QStringList{Iso(name) + "|1022 bytes|33.82%|33.82%", Iso("big") + "|2.0 kb|66.18%|66.18%"}));
+  EXPECT_EQ(Rows(), (QStringList{Iso(name) + InUserLocale("|1022 bytes|33.82%|33.82%"),
+                                 Iso("big") + InUserLocale("|2.0 kb|66.18%|66.18%")}));
   ASSERT_EQ(window->List2->ListCount(), 2);
-  EXPECT_EQ(window->List2->List(0), Iso(name) + ":33.8%");
-  EXPECT_EQ(window->List2->List(1), Iso("big") + ":66.2%");
+  EXPECT_EQ(window->List2->List(0), Iso(name) + InUserLocale(":33.8%"));
+  EXPECT_EQ(window->List2->List(1), Iso("big") + InUserLocale(":66.2%"));
 }
 
 TEST_F(FolderBreakdown, ScreenshotOfTheWholeWindow) {

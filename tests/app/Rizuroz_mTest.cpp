@@ -100,9 +100,11 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
   ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
   QTreeWidgetItem* top = window->trvFolders->topLevelItem(0);
-  EXPECT_EQ(top->text(0), Iso(FileName::ForDisplay(root.split('/', Qt::SkipEmptyParts).last())) + " [1.6 kb]");
+  EXPECT_EQ(top->text(0),
+            Iso(FileName::ForDisplay(root.split('/', Qt::SkipEmptyParts).last())) + InUserLocale(" [1.6 kb]"));
   EXPECT_FALSE(top->isExpanded());
-  EXPECT_EQ(ChildTexts(root), (QStringList{Iso("docs") + " [100 bytes]", Iso("Music") + " [1.5 kb]"}));
+  EXPECT_EQ(ChildTexts(root),
+            (QStringList{Iso("docs") + InUserLocale(" [100 bytes]"), Iso("Music") + InUserLocale(" [1.5 kb]")}));
   EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{"FILLER"});
 
   // The user opens Music twice: its level is added once.
@@ -110,7 +112,7 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
     window->trvFolders->expandItem(ItemOf(root + "Music/"));
     window->trvFolders->collapseItem(ItemOf(root + "Music/"));
   }
-  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{Iso("Rock") + " [1.5 kb]"});
+  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{Iso("Rock") + InUserLocale(" [1.5 kb]")});
 
   ClickNode(root);
   const QStringList rows = Rows();
@@ -121,14 +123,14 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   ClickButton(window->Cmd_Folder);
   EXPECT_EQ(window->oNodePopulater(), populater);
   EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
-  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{Iso("Rock") + " [1.5 kb]"});
+  EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{Iso("Rock") + InUserLocale(" [1.5 kb]")});
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(window->picGraph->Image(), chart);
 
   // A second folder: a new tree, the old breakdown stays until a node is clicked.
   ChooseFolder(root + "Music/");
   EXPECT_NE(window->oNodePopulater(), populater);
-  EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), Iso("Music") + " [1.5 kb]");
+  EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), Iso("Music") + InUserLocale(" [1.5 kb]"));
   EXPECT_EQ(window->trvFolders->topLevelItemCount(), 1);
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(window->picGraph->Image(), chart);
@@ -267,7 +269,8 @@ TEST_F(MainWindowLaterMeasurement, RequestsToEndWaitForTheMeasurement) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->oNodePopulater(), nullptr) << "let go of once the measurement is done";
     EXPECT_EQ(programEnds, endsBefore + (c.exit ? 1 : 0));
-    EXPECT_EQ(ChildTexts(root + "a/"), (QStringList{Iso("late") + " [2.0 kb]", Iso("old") + " [10 bytes]"}));
+    EXPECT_EQ(ChildTexts(root + "a/"),
+              (QStringList{Iso("late") + InUserLocale(" [2.0 kb]"), Iso("old") + InUserLocale(" [10 bytes]")}));
     EXPECT_EQ(window->lbl_Folder->text(), Iso(root)) << "the label names the folder again";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     window->SetDirectoryLister(nullptr);

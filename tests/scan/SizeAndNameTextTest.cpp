@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "ShownText.h"
 #include "cNodePopulaterPeer.h"
 
 namespace {
@@ -14,16 +15,6 @@ class SizeAndNameText : public ::testing::Test {
  protected:
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
-
-// An English size text with the separators of the user's locale.
-QString InUserLocale(const char* english) {
-  const QLocale locale;
-  QString text;
-  for (const char* at = english; *at != 0; ++at) {
-    text += *at == ',' ? locale.groupSeparator() : *at == '.' ? locale.decimalPoint() : QString(QLatin1Char(*at));
-  }
-  return text;
-}
 
 TEST_F(SizeAndNameText, FormatSizeTable) {
   const struct {
@@ -67,8 +58,10 @@ TEST_F(SizeAndNameText, SortNamesIsCaseBlindInTheUsersLocale) {
     QStringList expected;
   } cases[] = {
       {{"only"}, 0, 0, {"only"}},
-      {{"gamma", "Zeta", "beta", "Alpha", "apple", "Beta2"}, 0, 5, {"Alpha", "apple", "beta", "Beta2", "gamma", "Zeta"}},
-      {{"gamma", "Beta", "alpha", "Delta", "beta2", "ALPHA1"}, 0, 5, {"alpha", "ALPHA1", "Beta", "beta2", "Delta", "gamma"}},
+      {{"gamma", "Zeta", "beta", "Alpha", "apple", "Beta2"}, 0, 5,
+       {"Alpha", "apple", "beta", "Beta2", "gamma", "Zeta"}},
+      {{"gamma", "Beta", "alpha", "Delta", "beta2", "ALPHA1"}, 0, 5,
+       {"alpha", "ALPHA1", "Beta", "beta2", "Delta", "gamma"}},
       {{"b", "B", "a", "A", "c"}, 0, 4, {"a", "A", "b", "B", "c"}},
       // A sub-range leaves the rest alone.
       {{"z", "c", "B", "a", "y"}, 1, 3, {"z", "a", "B", "c", "y"}},

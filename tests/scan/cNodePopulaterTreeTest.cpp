@@ -54,7 +54,7 @@ TEST_F(PopulaterTree, FolderWithoutSubfoldersGivesOneNode) {
   ASSERT_EQ(view.Nodes().Count(), 1);
   TreeNode& root = view.Nodes().Item(1);
   EXPECT_EQ(root.Key(), tree.RootKey());
-  EXPECT_EQ(root.Text(), Iso(cNodePopulaterPeer::GetFolderName(tree.RootKey())) + " [1.5 kb]");
+  EXPECT_EQ(root.Text(), Iso(cNodePopulaterPeer::GetFolderName(tree.RootKey())) + InUserLocale(" [1.5 kb]"));
   EXPECT_EQ(root.Tag(), QStringLiteral("1536"));
   EXPECT_EQ(root.Children(), 0);
   EXPECT_TRUE(cNodePopulaterPeer::Populated(populater).Item(tree.RootKey()));
@@ -72,7 +72,9 @@ TEST_F(PopulaterTree, LevelsGrowOnceThroughThePlaceholder) {
   Start(populater, tree.RootKey());
 
   TreeNode& root = view.Nodes().Item(1);
-  EXPECT_EQ(ChildTexts(root), (QStringList{Iso("docs") + " [100 bytes]", Iso("FILLER") + " [0 bytes]", Iso("Music") + " [2.0 kb]"}));
+  EXPECT_EQ(ChildTexts(root),
+            (QStringList{Iso("docs") + InUserLocale(" [100 bytes]"), Iso("FILLER") + InUserLocale(" [0 bytes]"),
+                         Iso("Music") + InUserLocale(" [2.0 kb]")}));
   EXPECT_EQ(root.Child()->Key(), tree.RootKey() + "docs/");
   EXPECT_EQ(Node("docs/").Children(), 0);
   EXPECT_EQ(Node("FILLER/").Children(), 0);
@@ -81,7 +83,9 @@ TEST_F(PopulaterTree, LevelsGrowOnceThroughThePlaceholder) {
 
   for (int round = 0; round < 2; ++round) {
     populater.ExpandNode(Node("Music/"));
-    EXPECT_EQ(ChildTexts(Node("Music/")), (QStringList{Iso("Rock") + " [2.0 kb]", Iso("rock") + " [0 bytes]"})) << round;
+    EXPECT_EQ(ChildTexts(Node("Music/")),
+              (QStringList{Iso("Rock") + InUserLocale(" [2.0 kb]"), Iso("rock") + InUserLocale(" [0 bytes]")}))
+        << round;
   }
   EXPECT_EQ(ChildTexts(Node("Music/Rock/")), QStringList{"FILLER"});
   EXPECT_EQ(Node("Music/rock/").Key(), tree.RootKey() + "Music/rock/");
@@ -108,9 +112,10 @@ TEST_F(PopulaterTree, ChangesAfterTheScanNeverStopTheTree) {
   tree.Folder("grows/new/deeper");
   tree.File("grows/new/deeper/f", 3000);
   populater.ExpandNode(Node("grows/"));
-  EXPECT_EQ(ChildTexts(Node("grows/")), (QStringList{Iso("new") + " [2.9 kb]", Iso("old") + " [0 bytes]"}));
+  EXPECT_EQ(ChildTexts(Node("grows/")),
+            (QStringList{Iso("new") + InUserLocale(" [2.9 kb]"), Iso("old") + InUserLocale(" [0 bytes]")}));
   populater.ExpandNode(Node("grows/new/"));
-  EXPECT_EQ(ChildTexts(Node("grows/new/")), QStringList{Iso("deeper") + " [2.9 kb]"});
+  EXPECT_EQ(ChildTexts(Node("grows/new/")), QStringList{Iso("deeper") + InUserLocale(" [2.9 kb]")});
 }
 
 TEST_F(PopulaterTree, TheRootFolderGivesChildKeysBelowSlash) {
@@ -123,13 +128,13 @@ TEST_F(PopulaterTree, TheRootFolderGivesChildKeysBelowSlash) {
   Start(atRoot, QStringLiteral("/"));
 
   TreeNode& root = view.Nodes().Item(1);
-  EXPECT_EQ(root.Text(), Iso("/") + " [10 bytes]");
+  EXPECT_EQ(root.Text(), Iso("/") + InUserLocale(" [10 bytes]"));
   EXPECT_EQ(root.Key(), QStringLiteral("/"));
   ASSERT_EQ(root.Children(), 2);
   EXPECT_EQ(root.Child()->Key(), QStringLiteral("/home/"));
   EXPECT_EQ(root.Child()->Next()->Key(), QStringLiteral("/usr/"));
   atRoot.ExpandNode(view.Nodes().Item(QStringLiteral("/usr/")));
-  EXPECT_EQ(view.Nodes().Item(QStringLiteral("/usr/lib/")).Text(), Iso("lib") + " [10 bytes]");
+  EXPECT_EQ(view.Nodes().Item(QStringLiteral("/usr/lib/")).Text(), Iso("lib") + InUserLocale(" [10 bytes]"));
 }
 
 }  // namespace
