@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "DesktopFolderActions.h"
 #include "FontSetup.h"
 #include "PropertyBag.h"
 
@@ -24,7 +25,8 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      endProgram_([] { QCoreApplication::exit(0); }) {
+      endProgram_([] { QCoreApplication::exit(0); }),
+      folderActions_(std::make_unique<DesktopFolderActions>()) {
   setWindowTitle(QStringLiteral("Rizuroz"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
   setFont(DesignFont(9.75));
@@ -33,6 +35,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(grey);
   CreateControls();
+  SetAccessibleTexts();
   SetTabOrder();
   Form_Load();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -119,7 +122,12 @@ void Rizuroz_m::CreateControls() {
   connect(Cmd_Folder, &Command::Click, this, &Rizuroz_m::Cmd_Folder_Click);
   connect(Cmd_Exit, &Command::Click, this, &Rizuroz_m::Cmd_Exit_Click);
   connect(trvFolders, &QtTreeView::Expand, this, &Rizuroz_m::trvFolders_Expand);
-  connect(trvFolders, &QtTreeView::NodeClick, this, &Rizuroz_m::trvFolders_NodeClick);
+  connect(trvFolders, &QtTreeView::NodeClick, this, &Rizuroz_m::trvFolders_NodeChosen);
+  connect(trvFolders, &QtTreeView::KeySelect, this, &Rizuroz_m::trvFolders_NodeChosen);
+  connect(trvFolders, &QtTreeView::ContextMenu, this,
+          [this](TreeNode& node, QPoint global) { ShowFolderMenu(node.Key(), global); });
+  connect(lvwFolders, &QtListView::ContextMenu, this, &Rizuroz_m::ShowFolderMenu);
+  connect(picGraph, &PictureBox::SliceClick, this, &Rizuroz_m::picGraph_SliceClick);
 }
 
 void Rizuroz_m::SetTabOrder() {

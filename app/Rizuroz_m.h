@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Command.h"
+#include "FolderActions.h"
 #include "PictureBox.h"
 #include "QtListView.h"
 #include "QtTextList.h"
@@ -40,6 +41,8 @@ class Rizuroz_m : public QWidget {
   const QImage& Background() const { return background_; }
   // What ends the program after the exit button unloads the window (tests replace it).
   void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+  // What the folder context menu does (the desktop's file manager and clipboard by default).
+  void SetFolderActions(std::unique_ptr<FolderActions> actions);
 
   // Handlers, named after the control and the event.
   void Cmd_Folder_Click();
@@ -47,6 +50,13 @@ class Rizuroz_m : public QWidget {
   void lbl_URL_Click();
   void trvFolders_Expand(TreeNode& node);
   void trvFolders_NodeClick(TreeNode& node);
+  // A node chosen by a click or by the keyboard: the expansion road, then its breakdown.
+  void trvFolders_NodeChosen(TreeNode& node);
+  // A slice of the chart clicked: a folder's slice goes to that folder's node and shows its
+  // breakdown; "ファイル" and "その他" go nowhere.
+  void picGraph_SliceClick(int index);
+  // The folder context menu of the tree or the list, for the folder with `key`.
+  void ShowFolderMenu(const QString& key, QPoint global);
 
   static void SetCommandButtons(QWidget* window, bool bInitialize, bool bEnable);
 
@@ -64,10 +74,13 @@ class Rizuroz_m : public QWidget {
   void Form_Unload();
   void PaintBackground();
   void ShowScanProgress(const QString& path, const ScanCounters& counters);
+  void SetAccessibleTexts();
 
   std::unique_ptr<cNodePopulater> oNodePopulater_;
   QImage background_;
   std::function<void()> endProgram_;
   bool scanning_ = false;
   bool closePending_ = false;
+  QString shownKey_;  // the folder whose breakdown the chart shows
+  std::unique_ptr<FolderActions> folderActions_;
 };
