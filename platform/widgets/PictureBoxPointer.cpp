@@ -1,6 +1,7 @@
 // The pointer half of PictureBox: the map of the drawn pie, its tooltips and clicks.
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolTip>
 
 #include "PictureBox.h"
@@ -41,7 +42,10 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   }
   const PieMap::Slice& slice = map_.Slices[static_cast<std::size_t>(index)];
   if (!slice.Members.empty()) {
-    QToolTip::showText(event->globalPosition().toPoint(), TipText::ForToolTip(TipText::Slice(slice)), this);
+    // After the release is through: the tooltip hides on the pointer events of this click.
+    const QPoint global = event->globalPosition().toPoint();
+    const QString tip = TipText::ForToolTip(TipText::Slice(slice));
+    QTimer::singleShot(0, this, [this, global, tip] { QToolTip::showText(global, tip, this); });
   }
   emit SliceClick(index);  // last: the handler may draw a new pie, replacing the map
 }
