@@ -19,7 +19,8 @@ class PropertyBag;
 // The system's own push button: a self-drawn face (one of six skins over a vertical
 // gradient), a caption, a 100 ms hover poll and a Click signal. It keeps its own state
 // machine, focus shown only through the face; Space and Enter on the focused button show the
-// pressed face and raise Click on their release, as a left click does. Disabling it through
+// pressed face and raise Click on their release, as a left click does. Assistive technology
+// sees a push button (CommandAccessible). Disabling it through
 // Enabled keeps the widget itself enabled; its input handlers then ignore everything.
 // Geometry rules work in twips, 15 twips to a pixel; the face is painted in pixels into an
 // image that paint events only copy (scaled as a whole on high-DPI screens).
@@ -80,6 +81,9 @@ class Command : public QWidget {
 
   // Replaces the source of the hover poll's pointer position (the screen by default).
   void SetPointerProbe(std::unique_ptr<PointerProbe> probe);
+  // The press action of assistive technology: raises Click while enabled, as a key does.
+  void PressFromAssistant();
+
   // One hover poll tick (TmrMouse's handler): leaves the highlight when the pointer is not
   // over this control or its caption.
   void TmrMouse_Timer();

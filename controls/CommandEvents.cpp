@@ -123,6 +123,12 @@ bool Command::OnKeyUp(int key) {
   return true;
 }
 
+void Command::PressFromAssistant() {
+  if (bEnabled == kTrue) {
+    emit Click();
+  }
+}
+
 void Command::OnGotFocus() {
   if (bEnabled == kFalse) {
     return;
