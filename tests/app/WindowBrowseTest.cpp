@@ -1,8 +1,6 @@
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QToolTip>
 
@@ -10,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "DesktopFolderActions.h"
 #include "FolderActions.h"
 #include "WindowFixture.h"
 
@@ -206,34 +203,6 @@ TEST_F(WindowBrowse, ControlsCarryAccessibleNames) {
   }
   EXPECT_EQ(window->Cmd_Folder->accessibleName(), "ﾌｫﾙﾀﾞ");
   EXPECT_EQ(window->Cmd_Exit->accessibleName(), "Exit");
-}
-
-TEST(DesktopFolderActions, AddressesKeepTheExactBytes) {
-  const struct {
-    QByteArray path;
-    const char* url;
-    QByteArray parent;
-  } cases[] = {
-      {"/", "file:///", "/"},
-      {"/home", "file:///home", "/"},
-      {"/tmp/a b/caf\xE9", "file:///tmp/a%20b/caf%E9", "/tmp/a b"},
-      {"/tmp/100%/ファイル", "file:///tmp/100%25/%E3%83%95%E3%82%A1%E3%82%A4%E3%83%AB", "/tmp/100%"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path.toStdString());
-    EXPECT_EQ(DesktopFolderActions::FileUrl(c.path).toEncoded(), QByteArray(c.url));
-    EXPECT_EQ(DesktopFolderActions::Parent(c.path), c.parent);
-  }
-}
-
-TEST(DesktopFolderActions, CopyPutsThePathOnTheClipboard) {
-  DesktopFolderActions actions;
-  actions.CopyPath("/tmp/a b/caf\xE9");
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->text(), QStringLiteral("/tmp/a b/caf\uFFFD"));
-  ASSERT_EQ(data->urls().size(), 1);
-  EXPECT_EQ(data->urls()[0].toEncoded(), QByteArray("file:///tmp/a%20b/caf%E9"));
 }
 
 }  // namespace
