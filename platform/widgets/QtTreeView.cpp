@@ -77,13 +77,30 @@ void QtTreeView::OnKeyRest() {
   }
 }
 
+// The right button leaves the selection with the node whose breakdown is shown, and opens
+// nothing; the context menu event that follows it does the rest.
 void QtTreeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    // The selection stays with the node whose breakdown is shown; the context menu follows.
     event->accept();
     return;
   }
   QTreeWidget::mousePressEvent(event);
+}
+
+void QtTreeView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QTreeWidget::mouseReleaseEvent(event);
+}
+
+void QtTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void QtTreeView::contextMenuEvent(QContextMenuEvent* event) {

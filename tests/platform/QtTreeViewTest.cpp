@@ -347,6 +347,10 @@ TEST_F(QtTreeViewInputTest, TheRightButtonKeepsTheSelectionAndAsksForTheMenu) {
   const QPoint at = CentreOf("/r/c/");
   QTest::mousePress(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
   QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseDClick(view.viewport(), Qt::RightButton, Qt::NoModifier, CentreOf("/r/a/"));
+  EXPECT_TRUE(view.topLevelItem(0)->child(0)->isExpanded()) << "a right double-click neither closes";
+  QTest::mouseDClick(view.viewport(), Qt::RightButton, Qt::NoModifier, CentreOf("/r/"));
+  EXPECT_TRUE(view.topLevelItem(0)->isExpanded()) << "nor opens";
   EXPECT_EQ(view.SelectedItem(), &nodes.Item("/r/b/"));
   EXPECT_EQ(clicks, 0);
   menus.clear();  // whether the platform sent a menu event with the press is its own affair
