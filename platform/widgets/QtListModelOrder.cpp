@@ -37,8 +37,15 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
   if (column == 0) {
     QCollator collator;  // the user's locale
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One key per row: a wide folder's rows are compared a million times. Folded first, as
+    // the sort keys of the C locale tell letter case apart.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(rows_.size());
+    for (const QtListItem& item : rows_) {
+      keys.push_back(collator.sortKey(FileName::ForDisplay(item.Text()).toCaseFolded()));
+    }
     std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
-      const int c = collator.compare(FileName::ForDisplay(row(a).Text()), FileName::ForDisplay(row(b).Text()));
+      const int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
       return descending ? c > 0 : c < 0;
     });
   } else if (column > 0) {
