@@ -93,7 +93,14 @@ pick_folder() {
 
 pick_folder "$fixture"
 
-# The root node's text, first row of the tree (8, 40, 241 x 497).
+# The root node's text, first row of the tree (8, 40, 241 x 497), once the scan put it there:
+# dark text on the tree's white.
+deadline=$((SECONDS + STEP_SECONDS))
+until import -window "$window" "$work/shot.png" &&
+  [ "$(convert "$work/shot.png" -crop 120x10+30+43 -colorspace Gray -format '%[fx:minima<0.5]' info:)" = 1 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the tree shows no root node"
+  sleep 0.2
+done
 click_at 40 48 1
 rest_pointer
 wait_chart "the root" "$YELLOW" "$BLUE"
