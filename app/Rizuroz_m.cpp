@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "DesktopFolderActions.h"
 #include "FontSetup.h"
 #include "PropertyBag.h"
 
@@ -34,7 +35,8 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      endProgram_(EndProcess) {
+      endProgram_(EndProcess),
+      folderActions_(std::make_unique<DesktopFolderActions>()) {
   setWindowTitle(QStringLiteral("Rizuroz"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
   setFont(DesignFont(9.75));
@@ -43,6 +45,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(grey);
   CreateControls();
+  SetAccessibleTexts();
   SetTabOrder();
   Form_Load();
   CentreOnScreen();
@@ -130,7 +133,12 @@ void Rizuroz_m::CreateControls() {
   connect(Cmd_Folder, &Command::Click, this, &Rizuroz_m::Cmd_Folder_Click);
   connect(Cmd_Exit, &Command::Click, this, &Rizuroz_m::Cmd_Exit_Click);
   connect(trvFolders, &QtTreeView::Expand, this, &Rizuroz_m::trvFolders_Expand);
-  connect(trvFolders, &QtTreeView::NodeClick, this, &Rizuroz_m::trvFolders_NodeClick);
+  connect(trvFolders, &QtTreeView::NodeClick, this, &Rizuroz_m::trvFolders_NodeChosen);
+  connect(trvFolders, &QtTreeView::KeySelect, this, &Rizuroz_m::trvFolders_NodeChosen);
+  connect(trvFolders, &QtTreeView::ContextMenu, this,
+          [this](TreeNode& node, QPoint global) { ShowFolderMenu(node.Key(), global); });
+  connect(lvwFolders, &QtListView::ContextMenu, this, &Rizuroz_m::ShowFolderMenu);
+  connect(picGraph, &PictureBox::SliceClick, this, &Rizuroz_m::picGraph_SliceClick);
 }
 
 void Rizuroz_m::SetTabOrder() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Command.h"
+#include "FolderActions.h"
 #include "PictureBox.h"
 #include "QtListView.h"
 #include "QtTextList.h"
@@ -45,6 +46,8 @@ class Rizuroz_m : public QWidget {
   // The lister of the populaters made from now on (tests; the POSIX lister when null). It
   // must outlive the window.
   void SetDirectoryLister(DirectoryLister* lister) { lister_ = lister; }
+  // What the folder context menu does (the desktop's file manager and clipboard by default).
+  void SetFolderActions(std::unique_ptr<FolderActions> actions);
 
   // Handlers, named after the control and the event.
   void Cmd_Folder_Click();
@@ -52,6 +55,13 @@ class Rizuroz_m : public QWidget {
   void lbl_URL_Click();
   void trvFolders_Expand(TreeNode& node);
   void trvFolders_NodeClick(TreeNode& node);
+  // A node chosen by a click or by the keyboard: the expansion road, then its breakdown.
+  void trvFolders_NodeChosen(TreeNode& node);
+  // A slice of the chart clicked: a folder's slice goes to that folder's node and shows its
+  // breakdown; "ファイル" and "その他" go nowhere.
+  void picGraph_SliceClick(int index);
+  // The folder context menu of the tree or the list, for the folder with `key`.
+  void ShowFolderMenu(const QString& key, QPoint global);
 
   static void SetCommandButtons(QWidget* window, bool bInitialize, bool bEnable);
 
@@ -77,6 +87,7 @@ class Rizuroz_m : public QWidget {
   // again and a close asked for meanwhile takes effect. An error of `work` is dropped:
   // what was built up to it stays.
   void RunPopulaterWork(const std::function<void()>& work);
+  void SetAccessibleTexts();
 
   std::unique_ptr<cNodePopulater> oNodePopulater_;
   // The populater the exit button let go of: never walked while the program ends, destroyed
@@ -90,4 +101,6 @@ class Rizuroz_m : public QWidget {
   bool closePending_ = false;
   bool exitPending_ = false;
   bool centred_ = false;  // with the frame, at the first show
+  QString shownKey_;  // the folder whose breakdown the chart shows
+  std::unique_ptr<FolderActions> folderActions_;
 };

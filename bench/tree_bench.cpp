@@ -2,7 +2,8 @@
 //   tree_bench DIR          scan plus first level: SetRoot and PopulateNode over DIR
 //   tree_bench --wide DIR   DIR holds many subfolders (made by --make-wide N DIR): times the
 //                           populate of that one node beside a bare QTreeWidget loop adding
-//                           the same items, then the breakdown (GraphNode) of the node
+//                           the same items, then the breakdown (GraphNode) of the node and
+//                           the list's sorts by name and by size
 //   tree_bench --make-wide N DIR   makes DIR with N subfolders of one byte each
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,6 +103,14 @@ int Wide(const QString& key) {
   populater.GraphNode(view.Nodes().Item(1), picture);
   std::printf("graphnode rows=%d legend=%d seconds=%.3f\n", list.ListItems().Count(), legend.ListCount(),
               Seconds(timer));
+  // The list's own sorts, as header clicks run them: by name, then by size.
+  auto* rows = static_cast<QtListModel*>(list.model());
+  timer.restart();
+  rows->sort(0, Qt::AscendingOrder);
+  const double byName = Seconds(timer);
+  timer.restart();
+  rows->sort(1, Qt::DescendingOrder);
+  std::printf("sort rows=%d name_seconds=%.3f size_seconds=%.3f\n", rows->rowCount(), byName, Seconds(timer));
   return 0;
 }
 

@@ -69,6 +69,8 @@ void cPieChart::Draw() {
   }
   const Frame frame = FrameOfCanvas();
   canvas_->Cls();
+  map_ = PieMap{};
+  gathered_.clear();
   GroupSmallSections(*sections, fraction);
 
   std::vector<SliceAngles> angles(static_cast<std::size_t>(sections->Count()) + 1);
@@ -77,7 +79,9 @@ void cPieChart::Draw() {
   } else {
     DrawSlices(*sections, total, frame, angles);
   }
+  MapSlices(*sections, total, frame, angles);
   DrawLabels(*sections, frame, angles);
+  canvas_->SetPieMap(map_);
 }
 
 cPieChart::Frame cPieChart::FrameOfCanvas() const {
@@ -101,6 +105,7 @@ void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double
     if (fraction[static_cast<std::size_t>(i)] < limit) {
       const std::shared_ptr<cSection> section = sections.Item(i);
       others.Add(section->Size(), section->Color(), section->Text(), section->Key());
+      gathered_.push_back({section->Text(), section->Key(), section->Size(), fraction[static_cast<std::size_t>(i)]});
       otherSize += section->Size();
       sections.Remove(i);
     }
@@ -160,7 +165,7 @@ void cPieChart::DrawLabels(cSections& sections, const Frame& frame,
     const SliceAngles& slice = angles[static_cast<std::size_t>(i)];
     const double middle = (slice.StartAngle + slice.EndAngle) / 2;
     const ChartPoint p = PointOnEllipse(middle, frame.halfAxes, frame.centre);
-    DrawLabel(sections.Item(i)->Text(), p.X, p.Y);
+    map_.Slices[static_cast<std::size_t>(i - 1)].Label = DrawLabel(sections.Item(i)->Text(), p.X, p.Y);
   }
 }
 
@@ -172,7 +177,7 @@ cPieChart::ChartPoint cPieChart::PointOnEllipse(double angle, ChartPoint halfAxe
   return ChartPoint{Nearest::Int16(x), Nearest::Int16(y)};
 }
 
-void cPieChart::DrawLabel(QString text, std::int16_t x, std::int16_t y) {
+QRect cPieChart::DrawLabel(QString text, std::int16_t x, std::int16_t y) {
   const int w = Nearest::Int16(canvas_->TextWidth(text));
   const int h = Nearest::Int16(canvas_->TextHeight(text));
   // Integer division truncates toward zero, which centres the text on the anchor.
@@ -187,6 +192,7 @@ void cPieChart::DrawLabel(QString text, std::int16_t x, std::int16_t y) {
   canvas_->SetCurrentX(Nearest::Saturate16(left));
   canvas_->SetCurrentY(Nearest::Saturate16(top));
   canvas_->Print(text);
+  return QRect(QPoint(left - 3, top - 3), QPoint(left + w + 3, top + h + 3));
 }
 
 void cPieChart::ListOtherSections(const cSections& others) {

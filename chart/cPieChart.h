@@ -9,6 +9,7 @@
 
 #include "DrawingSurface.h"
 #include "OleColor.h"
+#include "PieMap.h"
 #include "TextList.h"
 #include "cSections.h"
 
@@ -52,8 +53,11 @@ class cPieChart {
   // each half-axis. Changes Sections(): grouped sections are removed and "その他" appended.
   // With no section, or with sizes that give no positive finite total, it changes nothing at
   // all. Throws std::logic_error when there are sections but no canvas. Failures of the
-  // sections or the surface pass to the caller; what was drawn until then stays.
+  // sections or the surface pass to the caller; what was drawn until then stays. A finished
+  // drawing hands its map to the surface (DrawingSurface::SetPieMap).
   void Draw();
+  // The map of the last finished Draw (empty before).
+  const PieMap& Map() const { return map_; }
 
  private:
   struct Frame {
@@ -68,11 +72,14 @@ class cPieChart {
                   std::vector<SliceAngles>& angles);
   void DrawLabels(cSections& sections, const Frame& frame, const std::vector<SliceAngles>& angles);
   OleColor FillOf(const cSection& section, int position, int modulus) const;
+  // The map of what DrawWhole or DrawSlices drew, with the same frame and angles.
+  void MapSlices(cSections& sections, double total, const Frame& frame,
+                 const std::vector<SliceAngles>& angles);
 
   // The rim point at `angle` of the ellipse with these half-axes around `centre`.
   static ChartPoint PointOnEllipse(double angle, ChartPoint halfAxes, ChartPoint centre);
-  // A framed light box with `text` centred on (x, y).
-  void DrawLabel(QString text, std::int16_t x, std::int16_t y);
+  // A framed light box with `text` centred on (x, y); returns the box, frame included.
+  QRect DrawLabel(QString text, std::int16_t x, std::int16_t y);
   // One "Other - " legend line per section of `others`, in its order.
   void ListOtherSections(const cSections& others);
 
@@ -80,4 +87,6 @@ class cPieChart {
   std::shared_ptr<cSections> sections_;
   DrawingSurface* canvas_ = nullptr;
   TextList* legend_ = nullptr;
+  PieMap map_;
+  std::vector<PieMap::Member> gathered_;  // the sections grouped by the running Draw
 };

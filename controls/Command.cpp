@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "ColourConversion.h"
+#include "CommandAccessible.h"
 #include "ControlResources.h"
 #include "ScreenPointerProbe.h"
 
@@ -27,6 +28,7 @@ QImage LoadSkin(const char* name) {
 
 Command::Command(QWidget* parent) : QWidget(parent), probe_(std::make_unique<ScreenPointerProbe>()) {
   EnsureControlResources();
+  CommandAccessible::Install();
   setMouseTracking(true);  // moves arrive without a button held, for the pointer-over state
   // Tab focus only: the left button takes the focus itself (see mousePressEvent), because
   // Qt's click focus would also come from the right and middle buttons and move the state.

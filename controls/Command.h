@@ -18,7 +18,9 @@ class PropertyBag;
 
 // The system's own push button: a self-drawn face (one of six skins over a vertical
 // gradient), a caption, a 100 ms hover poll and a Click signal. It keeps its own state
-// machine: no keyboard activation, focus shown only through the face. Disabling it through
+// machine, focus shown only through the face; Space and Enter on the focused button show the
+// pressed face and raise Click on their release, as a left click does. Assistive technology
+// sees a push button (CommandAccessible). Disabling it through
 // Enabled keeps the widget itself enabled; its input handlers then ignore everything.
 // Geometry rules work in twips, 15 twips to a pixel; the face is painted in pixels into an
 // image that paint events only copy (scaled as a whole on high-DPI screens).
@@ -79,6 +81,9 @@ class Command : public QWidget {
 
   // Replaces the source of the hover poll's pointer position (the screen by default).
   void SetPointerProbe(std::unique_ptr<PointerProbe> probe);
+  // The press action of assistive technology: raises Click while enabled, as a key does.
+  void PressFromAssistant();
+
   // One hover poll tick (TmrMouse's handler): leaves the highlight when the pointer is not
   // over this control or its caption.
   void TmrMouse_Timer();
@@ -108,7 +113,8 @@ class Command : public QWidget {
   Boolean bInvert = kFalse;  // gradient runs grey-violet at the top when true
 
  signals:
-  // Raised by a mouse release on the control (any button) while enabled and not bsSelected.
+  // Raised by a mouse release on the control (any button) while enabled and not bsSelected,
+  // and by the release of Space or Enter pressed on the focused, enabled control.
   void Click();
   // The host's notice that a stored property changed, by its stored name.
   void PropertyChanged(const QString& name);
@@ -118,6 +124,8 @@ class Command : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -126,6 +134,8 @@ class Command : public QWidget {
   void OnMouseDown(Qt::MouseButton button);
   void OnMouseMove();
   void OnMouseUp(Qt::MouseButton button);
+  bool OnKeyDown(int key);
+  bool OnKeyUp(int key);
   void OnGotFocus();
   void OnLostFocus();
   void MouseLeave();
@@ -142,6 +152,7 @@ class Command : public QWidget {
   QFont AmbientFont() const;
 
   std::unique_ptr<PointerProbe> probe_;
+  int keyDown_ = 0;  // the activation key pressed here and not yet released, or 0
   QImage face_;
   std::uint64_t facePaints_ = 0;
   std::int16_t backStyle_ = 1;

@@ -1,6 +1,7 @@
-// Command's input handling: mouse, focus and the hover poll. Every handler sets bytState
+// Command's input handling: mouse, keys, focus and the hover poll. Every handler sets bytState
 // first and then paints; all but the poll's timer return at once while bEnabled is false.
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "Command.h"
@@ -24,6 +25,22 @@ void Command::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void Command::keyPressEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat() ? keyDown_ == event->key() : OnKeyDown(event->key())) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void Command::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() && OnKeyUp(event->key())) {
+    event->accept();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
 void Command::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   OnGotFocus();
@@ -31,6 +48,7 @@ void Command::focusInEvent(QFocusEvent* event) {
 
 void Command::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  keyDown_ = 0;  // its release goes to the widget that has the focus now
   OnLostFocus();
 }
 
@@ -71,6 +89,42 @@ void Command::OnMouseUp(Qt::MouseButton button) {
   }
   // Last: a Click handler may close the window that owns this control.
   if (bEnabled == kTrue && bytState != bsSelected) {
+    emit Click();
+  }
+}
+
+namespace {
+bool ActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
+}  // namespace
+
+// The key presses the button as the left button does, without moving the state: the keys
+// reach only the focused button, so the state is bsSelected or bsHighLightSelect.
+bool Command::OnKeyDown(int key) {
+  if (bEnabled == kFalse || !ActivationKey(key) || keyDown_ != 0 || bMouseDown != kFalse) {
+    return false;
+  }
+  keyDown_ = key;
+  PaintFace(Pressed);
+  return true;
+}
+
+// The release shows the state's own face again and clicks; the mouse's Click rule does not
+// apply, since a focused button not under the pointer is bsSelected.
+bool Command::OnKeyUp(int key) {
+  if (keyDown_ == 0 || key != keyDown_) {
+    return false;
+  }
+  keyDown_ = 0;
+  if (bEnabled == kFalse) {
+    return true;
+  }
+  PaintFace(bytState == bsHighLightSelect ? HighLightSelect : bytState == bsSelected ? Selected : Normal);
+  emit Click();  // last: a Click handler may close the window that owns this control
+  return true;
+}
+
+void Command::PressFromAssistant() {
+  if (bEnabled == kTrue) {
     emit Click();
   }
 }

@@ -81,6 +81,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
     for (int i = 1; i <= sections.Count(); ++i) {
       const cSection& s = *sections.Item(i);
       ListItem& row = rows.Add(s.Key(), s.Text());
+      row.SetSize(s.Size());
       row.SetSubItem(1, FormatSize(s.Size()));
       row.SetSubItem(2, NumberPattern::Percent2(Share(s.Size(), selectedSize)));
       row.SetSubItem(3, NumberPattern::Percent2(Share(s.Size(), rootSize)));

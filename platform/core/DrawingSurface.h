@@ -6,6 +6,7 @@
 
 #include "DeviceContext.h"
 #include "OleColor.h"
+#include "PieMap.h"
 
 // A persistent picture: what is drawn stays until Cls. Units are pixels, origin top-left,
 // y growing downward.
@@ -15,15 +16,19 @@ class DrawingSurface {
 
   virtual ~DrawingSurface() = default;
 
-  // Clears the picture to the background colour and moves the print position to (0, 0).
+  // Clears the picture to the background colour, moves the print position to (0, 0) and
+  // forgets the pie map.
   virtual void Cls() = 0;
+  // Keeps the map of the pie just drawn, for pointing at its slices; a surface that answers
+  // no pointer ignores it.
+  virtual void SetPieMap(const PieMap& map) { (void)map; }
   // Inner size in pixels.
   virtual double ScaleWidth() const = 0;
   virtual double ScaleHeight() const = 0;
-  // The fill colour of later Pie and Ellipse calls.
   // The colour of outlines and printed text.
   virtual void SetForeColor(OleColor color) = 0;
   virtual OleColor ForeColor() const = 0;
+  // The fill colour of later Pie and Ellipse calls.
   virtual void SetFillColor(OleColor color) = 0;
   virtual OleColor FillColor() const = 0;
   virtual DeviceContext& hDC() = 0;

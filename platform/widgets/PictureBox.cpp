@@ -59,6 +59,7 @@ void PictureBox::Cls() {
   Canvas().fill(Resolve(backColor_));
   currentX_ = 0;
   currentY_ = 0;
+  SetPieMap(PieMap{});
   update();
 }
 

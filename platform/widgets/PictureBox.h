@@ -12,6 +12,7 @@
 #include "DeviceContext.h"
 #include "DrawingSurface.h"
 #include "OleColor.h"
+#include "PieMap.h"
 
 // The chart's drawing surface: every drawing goes into a persistent image that the paint
 // event only copies. The image is made at device resolution (twice the pixels on a screen
@@ -21,6 +22,10 @@
 //
 // Defaults: background colour 0 (black), foreground colour 0x80000008 (window text), fill
 // colour 0x80FF, font "ＭＳ Ｐゴシック" 9.75 pt, print position (0, 0).
+//
+// The map of the pie last drawn answers the pointer: hovering a slice shows its tooltip
+// (TipText::Slice), a left click on a slice shows the same tooltip for "その他" and raises
+// SliceClick. The accessible description lists the slices with their shares.
 class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   Q_OBJECT
 
@@ -38,6 +43,10 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   OleColor ForeColor() const override { return foreColor_; }
 
   void Cls() override;
+  void SetPieMap(const PieMap& map) override;
+  const PieMap& Map() const { return map_; }
+  // The index into Map().Slices under `at` (widget pixels), or -1.
+  int SliceAt(QPointF at) const;
   double ScaleWidth() const override { return width(); }
   double ScaleHeight() const override { return height(); }
   void SetFillColor(OleColor color) override { fillColor_ = color; }
@@ -66,11 +75,17 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   bool Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
   bool Ellipse(int x1, int y1, int x2, int y2) override;
 
+ signals:
+  // A left click on the slice Map().Slices[index].
+  void SliceClick(int index);
+
  protected:
   // The device pixel ratio the image is made for; a seam for tests of high-resolution screens.
   virtual double DeviceRatio() const { return devicePixelRatioF(); }
 
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   // The image, first remade if the widget's size or pixel ratio changed since it was made.
@@ -80,6 +95,7 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   bool DrawShape(const QPainterPath& path);
 
   mutable QImage image_;
+  PieMap map_;
   OleColor backColor_ = 0;
   OleColor foreColor_ = kWindowTextColor;
   OleColor fillColor_ = 0x80FF;

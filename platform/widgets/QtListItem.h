@@ -20,6 +20,8 @@ class QtListItem : public ListItem {
   // Columns 1 to 3; throw KeyError for another column.
   QString SubItem(int column) const override;
   void SetSubItem(int column, const QString& text) override;
+  double Size() const override { return size_; }
+  void SetSize(double bytes) override { size_ = bytes; }
 
   // Column 0 to 3, unchecked.
   const QString& Cell(int column) const { return texts_[static_cast<std::size_t>(column)]; }
@@ -31,4 +33,5 @@ class QtListItem : public ListItem {
   int row_;
   QString key_;
   std::array<QString, kColumns> texts_;
+  double size_ = 0;
 };

@@ -15,6 +15,8 @@ void QtListModel::Clear() {
   beginResetModel();
   rows_.clear();
   keys_.clear();
+  order_.clear();
+  place_.clear();
   endResetModel();
 }
 
@@ -25,6 +27,10 @@ ListItem& QtListModel::Add(const QString& key, const QString& text) {
   const int row = Count();
   beginInsertRows(QModelIndex(), row, row);
   rows_.emplace_back(*this, row, key, text);
+  if (!order_.empty() || !place_.empty()) {
+    order_.push_back(row);  // a row added to a sorted list comes last
+    place_.push_back(row);
+  }
   if (!key.isEmpty()) {
     keys_.insert(key, row);
   }
@@ -40,7 +46,7 @@ ListItem& QtListModel::Item(int index) {
 }
 
 void QtListModel::CellChanged(int row, int column) {
-  const QModelIndex cell = index(row, column);
+  const QModelIndex cell = index(ViewRow(row), column);
   emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
@@ -53,10 +59,17 @@ int QtListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant QtListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= Count() || role != Qt::DisplayRole) {
+  if (!index.isValid() || index.row() >= Count()) {
     return {};
   }
-  return FileName::ForDisplay(rows_[static_cast<std::size_t>(index.row())].Cell(index.column()));
+  const QtListItem& row = rows_[static_cast<std::size_t>(SourceRow(index.row()))];
+  if (role == Qt::ToolTipRole) {
+    return ToolTip(row);
+  }
+  if (role != Qt::DisplayRole) {
+    return {};
+  }
+  return FileName::ForDisplay(row.Cell(index.column()));
 }
 
 QVariant QtListModel::headerData(int section, Qt::Orientation orientation, int role) const {

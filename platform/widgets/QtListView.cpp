@@ -1,5 +1,6 @@
 #include "QtListView.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 
 QtListView::QtListView(QWidget* parent) : QTreeView(parent) {
@@ -14,9 +15,44 @@ QtListView::QtListView(QWidget* parent) : QTreeView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
+  // Sorting is the view's own, not QTreeView's: that one would sort at once by column 0.
+  header()->setSectionsClickable(true);
+  header()->setSortIndicatorShown(false);
+  connect(header(), &QHeaderView::sectionClicked, this, &QtListView::OnHeaderClicked);
+  connect(&model_, &QAbstractItemModel::modelReset, this, &QtListView::OnRowsCleared);
 }
 
 void QtListView::SetColumn(int column, const QString& header, int width) {
   model_.SetHeader(column, header);
   this->header()->resizeSection(column, width);
+}
+
+void QtListView::OnHeaderClicked(int column) {
+  if (column == sortColumn_) {
+    sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  } else {
+    // The rows start smallest first, so a size column first shows the largest.
+    sortOrder_ = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+  }
+  sortColumn_ = column;
+  model_.sort(column, sortOrder_);
+  header()->setSortIndicator(column, sortOrder_);
+  header()->setSortIndicatorShown(true);
+}
+
+void QtListView::OnRowsCleared() {
+  sortColumn_ = -1;
+  header()->setSortIndicatorShown(false);
+}
+
+void QtListView::contextMenuEvent(QContextMenuEvent* event) {
+  const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+  const QModelIndex index = byKey ? currentIndex() : indexAt(event->pos());
+  if (!index.isValid()) {
+    event->ignore();
+    return;
+  }
+  const QPoint global = byKey ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos();
+  event->accept();
+  emit ContextMenu(model_.RowAt(index.row()).Key(), global);
 }

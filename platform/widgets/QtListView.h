@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QTreeView>
 
@@ -7,8 +8,10 @@
 #include "QtListModel.h"
 
 // The four-column report list: a flat QTreeView over its own QtListModel, whole rows
-// selected, no sorting. The header texts and column widths are set once when the window is
-// built.
+// selected. The header texts and column widths are set once when the window is built. Rows
+// show in the order they were added until a column header is clicked: that sorts by the
+// column (the name from A, sizes and shares from the largest), a second click reverses, and
+// clearing the rows brings back the adding order and the plain header.
 class QtListView : public QTreeView, public ListView {
   Q_OBJECT
 
@@ -18,7 +21,21 @@ class QtListView : public QTreeView, public ListView {
   ListItemCollection& ListItems() override { return model_; }
   // Column 0 to 3: its header text and its width in pixels.
   void SetColumn(int column, const QString& header, int width);
+  // The column the rows are sorted by, or -1 in the adding order.
+  int SortColumn() const { return sortColumn_; }
+
+ signals:
+  // The user asked for the context menu of the row whose key is `key`, at `global`.
+  void ContextMenu(const QString& key, QPoint global);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void OnHeaderClicked(int column);
+  void OnRowsCleared();
+
   QtListModel model_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

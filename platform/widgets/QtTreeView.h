@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "QtTreeNodeCollection.h"
@@ -7,24 +9,49 @@
 #include "TreeView.h"
 
 // The folder tree: a one-column QTreeWidget without header, single selection, unsorted, whose
-// items are the nodes of Nodes().
+// items are the nodes of Nodes(). A node whose text does not fit shows it whole as a tooltip.
+// The right button never moves the selection: it asks for the node's context menu.
 class QtTreeView : public QTreeWidget, public TreeView {
   Q_OBJECT
 
  public:
+  // How long a selection moved by the keyboard must rest before KeySelect.
+  static constexpr int kKeyRestMs = 150;
+
   explicit QtTreeView(QWidget* parent = nullptr);
 
   TreeNodeCollection& Nodes() override { return nodes_; }
   TreeNode* SelectedItem() override;
+
+  // Opens the path to `node` (each ancestor is expanded, raising Expand), selects it and
+  // scrolls to it. A pending KeySelect is dropped.
+  void Reveal(TreeNode& node);
 
  signals:
   // A node opens: the user clicked its expand button or pressed a key, or it was expanded in code.
   void Expand(TreeNode& node);
   // The user clicked a node (not its expand button); the node is selected by then.
   void NodeClick(TreeNode& node);
+  // Keys moved the selection (arrows, Home, End, Page Up/Down, typing a name) and it then
+  // rested for kKeyRestMs; `node` is the selected node. A run of key presses raises it once.
+  void KeySelect(TreeNode& node);
+  // The user asked for the context menu of `node` (right button or menu key), at `global`.
+  void ContextMenu(TreeNode& node, QPoint global);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void OnItemClicked(QTreeWidgetItem* item);
+  void OnKeyRest();
+  // Whether the item's text is cut off where it is shown.
+  bool TextCutOff(QTreeWidgetItem* item) const;
 
   QtTreeNodeCollection nodes_;
+  QTimer keyRest_;
 };

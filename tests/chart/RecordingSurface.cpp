@@ -12,6 +12,7 @@ QStringList RecordingSurface::CallsOf(const QString& prefix) const {
 
 void RecordingSurface::Cls() {
   calls << QStringLiteral("Cls");
+  map = PieMap{};
   x_ = 0;
   y_ = 0;
 }

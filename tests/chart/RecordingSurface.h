@@ -23,6 +23,9 @@ class RecordingSurface : public DrawingSurface, public DeviceContext {
   QStringList CallsOf(const QString& prefix) const;
 
   void Cls() override;
+  void SetPieMap(const PieMap& given) override { map = given; }
+  // The map the chart handed over last (emptied by Cls).
+  PieMap map;
   double ScaleWidth() const override { return width_; }
   double ScaleHeight() const override { return height_; }
   void SetForeColor(OleColor color) override { fore_ = color; }

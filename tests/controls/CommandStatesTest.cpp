@@ -250,17 +250,67 @@ TEST_F(CommandWindowTest, CaptionActsAsTheButton) {
   EXPECT_EQ(clicks.count(), 1);
 }
 
-TEST_F(CommandWindowTest, KeysDoNotPressTheButton) {
+TEST_F(CommandWindowTest, SpaceAndEnterPressTheFocusedButtonAndClickOnRelease) {
+  Command& button = *host.button;
+  struct Case {
+    Qt::Key key;
+    bool pointerOver;
+    Face after;
+  };
+  const Case cases[] = {{Qt::Key_Space, false, Face::Selected},
+                        {Qt::Key_Return, false, Face::Selected},
+                        {Qt::Key_Enter, true, Face::HighLight}};  // HighLightSelect reads as HighLight
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    button.setFocus();
+    ASSERT_TRUE(button.hasFocus());
+    if (c.pointerOver) {
+      QTest::mouseMove(&button, QPoint(20, 12));
+    }
+    const Command::ButtonState state = button.bytState;
+    ASSERT_EQ(state, c.pointerOver ? Command::bsHighLightSelect : Command::bsSelected);
+    QSignalSpy clicks(&button, &Command::Click);
+    QTest::keyPress(&button, c.key);
+    EXPECT_EQ(FaceOf(button.FaceImage()), Face::Pressed);
+    EXPECT_EQ(clicks.count(), 0) << "the click comes with the release";
+    // A held key repeats its press: no second press, no click.
+    QKeyEvent repeat(QEvent::KeyPress, c.key, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&button, &repeat);
+    QTest::keyRelease(&button, c.key);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(button.bytState, state);
+    EXPECT_EQ(FaceOf(button.FaceImage()), c.after);
+    QTest::mouseMove(&host.window, QPoint(150, 70));
+    host.PollWithPointerOver(&host.window);
+  }
+}
+
+TEST_F(CommandWindowTest, OtherKeysAndADisabledButtonDoNothing) {
   Command& button = *host.button;
   button.setFocus();
   ASSERT_TRUE(button.hasFocus());
   QSignalSpy clicks(&button, &Command::Click);
   const std::uint64_t paints = button.FacePaintCount();
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+  for (const Qt::Key key : {Qt::Key_A, Qt::Key_Escape, Qt::Key_Down}) {
     QTest::keyClick(&button, key);
   }
-  EXPECT_EQ(clicks.count(), 0);
   EXPECT_EQ(button.FacePaintCount(), paints);
+  button.SetEnabled(false);
+  const std::uint64_t disabledPaints = button.FacePaintCount();
+  QTest::keyClick(&button, Qt::Key_Space);
+  EXPECT_EQ(button.FacePaintCount(), disabledPaints);
+  EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(CommandWindowTest, FocusLeavingWhileTheKeyIsHeldCancelsTheClick) {
+  Command& button = *host.button;
+  button.setFocus();
+  QSignalSpy clicks(&button, &Command::Click);
+  QTest::keyPress(&button, Qt::Key_Space);
+  host.Focus(QEvent::FocusOut);
+  EXPECT_EQ(FaceOf(button.FaceImage()), Face::Normal);
+  QTest::keyRelease(&button, Qt::Key_Space);
+  EXPECT_EQ(clicks.count(), 0);
 }
 
 }  // namespace

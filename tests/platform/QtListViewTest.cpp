@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QTest>
 
 #include "KeyError.h"
 #include "QtListView.h"
@@ -93,6 +96,114 @@ TEST_F(QtListViewTest, UndecodableBytesShowAsReplacementCharacters) {
   ListItem& row = rows.Add(name, name);
   EXPECT_EQ(row.Text(), name);
   EXPECT_EQ(Shown(0, 0), QStringLiteral("caf\uFFFD"));
+}
+
+class QtListViewSortTest : public QtListViewTest {
+ protected:
+  void SetUp() override {
+    const QStringList headers{"名前", "ｻｲｽﾞ", "%　/ ｻﾌﾞﾌｫﾙﾀﾞ", "% / ﾌｫﾙﾀﾞ"};
+    for (int column = 0; column < 4; ++column) {
+      view.SetColumn(column, headers[column], 80);
+    }
+    view.resize(329, 161);
+    view.show();
+    QApplication::processEvents();
+    // Smallest first, as a breakdown lists them; sizes whose texts sort the other way.
+    AddRow("c", 9, "9 bytes");
+    AddRow("B", 10, "10 bytes");
+    AddRow("a", 10, "10 bytes");
+    AddRow("d", 1024, "1.0 kb");
+  }
+  void AddRow(const QString& name, double size, const QString& sizeText) {
+    ListItem& row = rows.Add(name, name);
+    row.SetSize(size);
+    row.SetSubItem(1, sizeText);
+  }
+  void ClickHeader(int column) {
+    QHeaderView* header = view.header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  QString ShownNames() const {
+    QStringList names;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+      names << Shown(row, 0);
+    }
+    return names.join(' ');
+  }
+};
+
+TEST_F(QtListViewSortTest, HeaderClicksSortByTheColumnAndAgainReverse) {
+  const struct {
+    int column;
+    const char* shown;
+    Qt::SortOrder order;
+  } clicks[] = {
+      {1, "d B a c", Qt::DescendingOrder},  // sizes, not their texts; ties in adding order
+      {1, "c B a d", Qt::AscendingOrder},
+      {0, "a B c d", Qt::AscendingOrder},  // names regardless of letter case
+      {0, "d c B a", Qt::DescendingOrder},
+      {3, "d B a c", Qt::DescendingOrder},  // a share is a size over one folder's size
+      {2, "d B a c", Qt::DescendingOrder},
+  };
+  ASSERT_FALSE(view.header()->isSortIndicatorShown());
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.column);
+    ClickHeader(click.column);
+    EXPECT_EQ(ShownNames(), click.shown);
+    EXPECT_EQ(view.SortColumn(), click.column);
+    EXPECT_TRUE(view.header()->isSortIndicatorShown());
+    EXPECT_EQ(view.header()->sortIndicatorSection(), click.column);
+    EXPECT_EQ(view.header()->sortIndicatorOrder(), click.order);
+  }
+  // The rows themselves keep their adding order.
+  EXPECT_EQ(rows.Item(1).Text(), "c");
+  EXPECT_EQ(rows.Item(4).Text(), "d");
+}
+
+TEST_F(QtListViewSortTest, SortedRowsKeepTheirCellsSelectionAndMenuKeys) {
+  view.setCurrentIndex(view.model()->index(2, 0));  // "a"
+  ClickHeader(1);  // d B a c
+  EXPECT_EQ(Shown(view.currentIndex().row(), 0), "a");
+  EXPECT_TRUE(view.selectionModel()->isRowSelected(view.currentIndex().row(), {}));
+  rows.Item(1).SetSubItem(2, "03.00%");  // "c", shown last
+  EXPECT_EQ(Shown(3, 2), "03.00%");
+  rows.Add("e", "e");
+  EXPECT_EQ(Shown(4, 0), "e");
+
+  std::vector<QString> keys;
+  QObject::connect(&view, &QtListView::ContextMenu, [&](const QString& key, QPoint) { keys.push_back(key); });
+  const QPoint at = view.visualRect(view.model()->index(0, 1)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view.viewport(), &event);
+  const QPoint below(5, view.viewport()->height() - 2);
+  QContextMenuEvent none(QContextMenuEvent::Mouse, below, view.viewport()->mapToGlobal(below));
+  QApplication::sendEvent(view.viewport(), &none);
+  EXPECT_EQ(keys, std::vector<QString>{"d"});
+}
+
+TEST_F(QtListViewSortTest, ClearingBringsBackTheAddingOrderAndThePlainHeader) {
+  ClickHeader(0);
+  ClickHeader(0);
+  rows.Clear();
+  EXPECT_FALSE(view.header()->isSortIndicatorShown());
+  EXPECT_EQ(view.SortColumn(), -1);
+  AddRow("z", 1, "1 bytes");
+  AddRow("y", 2, "2 bytes");
+  EXPECT_EQ(ShownNames(), "z y");
+  ClickHeader(0);  // a fresh start: from A again
+  EXPECT_EQ(ShownNames(), "y z");
+}
+
+TEST_F(QtListViewSortTest, ARowsTooltipGivesItsNameBytesAndShares) {
+  ListItem& row = rows.Add("/r/photos/", "photos");
+  row.SetSize(1234567);
+  row.SetSubItem(2, "12.34%");
+  row.SetSubItem(3, "05.67%");
+  const QString group = QLocale().groupSeparator();
+  const QString expected = "photos\n1" + group + "234" + group + "567 bytes\n%　/ ｻﾌﾞﾌｫﾙﾀﾞ: 12.34%\n% / ﾌｫﾙﾀﾞ: 05.67%";
+  EXPECT_EQ(view.model()->data(view.model()->index(4, 0), Qt::ToolTipRole).toString(), expected);
+  EXPECT_EQ(view.model()->data(view.model()->index(4, 3), Qt::ToolTipRole).toString(), expected);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 #include <QTreeWidgetItem>
 
 #include <functional>
@@ -267,6 +273,120 @@ TEST_F(QtTreeViewInputTest, ClickOnTheExpandButtonExpandsWithoutNodeClick) {
   EXPECT_EQ(expands, 1);
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(view.topLevelItem(0)->isExpanded());
+}
+
+// Keys that move the selection raise KeySelect once, after the selection rested.
+TEST_F(QtTreeViewInputTest, KeysSelectOnceTheSelectionRests) {
+  AddSample();
+  view.expandAll();  // r, a, a1, b, c
+  struct Case {
+    const char* name;
+    const char* start;
+    std::function<void()> keys;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"three downs", "/r/", [&] { for (int i = 0; i < 3; ++i) widget_input::Key(view, Qt::Key_Down); }, "/r/b/"},
+      {"end", "/r/b/", [&] { widget_input::Key(view, Qt::Key_End); }, "/r/c/"},
+      {"page up, then home", "/r/b/", [&] { widget_input::Key(view, Qt::Key_PageUp); widget_input::Key(view, Qt::Key_Home); }, "/r/"},
+      {"typing a name", "/r/b/", [&] { QTest::keyClicks(&view, "a1"); }, "/r/a/a1/"},
+  };
+  view.setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.setCurrentItem(dynamic_cast<QTreeWidgetItem*>(&nodes.Item(c.start)));  // not by a key
+    std::vector<TreeNode*> selected;
+    const QMetaObject::Connection connection =
+        QObject::connect(&view, &QtTreeView::KeySelect, [&](TreeNode& node) { selected.push_back(&node); });
+    QElapsedTimer sinceLastKey;
+    c.keys();
+    sinceLastKey.start();
+    EXPECT_TRUE(selected.empty()) << "not before the pause";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !selected.empty(); }, 5000));
+    // The timer may end a few per cent early; it never ends at once.
+    EXPECT_GE(sinceLastKey.elapsed(), QtTreeView::kKeyRestMs * 9 / 10);
+    QTest::qWait(3 * QtTreeView::kKeyRestMs);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], &nodes.Item(c.selected));
+    EXPECT_EQ(view.SelectedItem(), selected[0]);
+    QObject::disconnect(connection);
+  }
+}
+
+TEST_F(QtTreeViewInputTest, AClickOrARevealDropsAPendingKeySelect) {
+  AddSample();
+  int keySelects = 0;
+  QObject::connect(&view, &QtTreeView::KeySelect, [&] { ++keySelects; });
+  view.setCurrentItem(view.topLevelItem(0));
+  view.setFocus();
+  widget_input::Key(view, Qt::Key_Right);  // opens r
+  widget_input::Key(view, Qt::Key_Down);
+  widget_input::Click(*view.viewport(), CentreOf("/r/c/"));
+  widget_input::Key(view, Qt::Key_Up);
+  // Reveal opens the path to a1 and selects it.
+  view.collapseItem(view.topLevelItem(0)->child(0));
+  view.Reveal(nodes.Item("/r/a/a1/"));
+  EXPECT_TRUE(view.topLevelItem(0)->child(0)->isExpanded());
+  EXPECT_EQ(view.SelectedItem(), &nodes.Item("/r/a/a1/"));
+  QTest::qWait(3 * QtTreeView::kKeyRestMs);
+  EXPECT_EQ(keySelects, 0);
+}
+
+TEST_F(QtTreeViewInputTest, TheRightButtonKeepsTheSelectionAndAsksForTheMenu) {
+  AddSample();
+  view.expandAll();
+  view.setCurrentItem(view.topLevelItem(0)->child(1));  // b
+  std::vector<TreeNode*> menus;
+  std::vector<QPoint> places;
+  QObject::connect(&view, &QtTreeView::ContextMenu, [&](TreeNode& node, QPoint global) {
+    menus.push_back(&node);
+    places.push_back(global);
+  });
+  int clicks = 0;
+  QObject::connect(&view, &QtTreeView::NodeClick, [&] { ++clicks; });
+  const QPoint at = CentreOf("/r/c/");
+  QTest::mousePress(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseDClick(view.viewport(), Qt::RightButton, Qt::NoModifier, CentreOf("/r/a/"));
+  EXPECT_TRUE(view.topLevelItem(0)->child(0)->isExpanded()) << "a right double-click neither closes";
+  QTest::mouseDClick(view.viewport(), Qt::RightButton, Qt::NoModifier, CentreOf("/r/"));
+  EXPECT_TRUE(view.topLevelItem(0)->isExpanded()) << "nor opens";
+  EXPECT_EQ(view.SelectedItem(), &nodes.Item("/r/b/"));
+  EXPECT_EQ(clicks, 0);
+  menus.clear();  // whether the platform sent a menu event with the press is its own affair
+  QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view.viewport(), &byMouse);
+  // The menu key asks for the selected node's menu.
+  QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+  QApplication::sendEvent(view.viewport(), &byKey);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0], &nodes.Item("/r/c/"));
+  EXPECT_EQ(menus[1], &nodes.Item("/r/b/"));
+  EXPECT_EQ(places[0], view.viewport()->mapToGlobal(at));
+  EXPECT_EQ(view.SelectedItem(), &nodes.Item("/r/b/"));
+}
+
+TEST_F(QtTreeViewInputTest, OnlyATextThatIsCutOffShowsAsATooltip) {
+  const QString name = QStringLiteral("A folder with a really rather long name indeed [1,234.5 mb]");
+  Add({}, kTop, "/r/", "r [3 bytes]");
+  Add("/r/", kChild, "/r/long/", name);
+  view.expandAll();
+  const auto tipAt = [&](const QString& key) {
+    // A tooltip hides after a short delay: let the last one go first.
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    const QPoint at = CentreOf(key);
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  ASSERT_GT(view.fontMetrics().horizontalAdvance(name), view.viewport()->width());
+  EXPECT_EQ(tipAt("/r/long/"), name);
+  EXPECT_EQ(tipAt("/r/"), QString());
+  // Wide enough for the whole text: no tooltip.
+  view.resize(view.fontMetrics().horizontalAdvance(name) + 120, 497);
+  QApplication::processEvents();
+  EXPECT_EQ(tipAt("/r/long/"), QString());
 }
 
 }  // namespace

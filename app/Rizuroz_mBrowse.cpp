@@ -1,0 +1,54 @@
+// The main window's ways through its folders: the keyboard, the chart, the context menu,
+// and the names a screen reader reads.
+#include "FolderMenu.h"
+#include "KeyError.h"
+#include "Rizuroz_m.h"
+
+void Rizuroz_m::SetFolderActions(std::unique_ptr<FolderActions> actions) { folderActions_ = std::move(actions); }
+
+void Rizuroz_m::trvFolders_NodeChosen(TreeNode& node) {
+  // A key selection's pause can end during a scan's repaints; the tree is being rebuilt then.
+  if (populaterWork_ > 0) {
+    return;
+  }
+  shownKey_ = node.Key();
+  trvFolders_NodeClick(node);
+}
+
+void Rizuroz_m::picGraph_SliceClick(int index) {
+  const PieMap& map = picGraph->Map();
+  if (populaterWork_ > 0 || !oNodePopulater_ || index < 0 || index >= static_cast<int>(map.Slices.size())) {
+    return;
+  }
+  // "その他" has no key; "ファイル" carries the key of the folder shown.
+  const QString key = map.Slices[static_cast<std::size_t>(index)].Key;
+  if (key.isEmpty() || key == shownKey_) {
+    return;
+  }
+  TreeNode* node = nullptr;
+  try {
+    node = &trvFolders->Nodes().Item(key);
+  } catch (const KeyError&) {
+    return;  // the chart still shows a folder of the tree before the last folder choice
+  }
+  trvFolders->Reveal(*node);
+  trvFolders_NodeChosen(*node);
+}
+
+void Rizuroz_m::ShowFolderMenu(const QString& key, QPoint global) {
+  if (populaterWork_ > 0 || key.isEmpty() || !folderActions_) {
+    return;
+  }
+  FolderMenu::Popup(this, *folderActions_, key, global);
+}
+
+void Rizuroz_m::SetAccessibleTexts() {
+  Cmd_Folder->setAccessibleName(Cmd_Folder->Caption());
+  Cmd_Folder->setAccessibleDescription(QStringLiteral("Select a folder."));
+  Cmd_Exit->setAccessibleName(Cmd_Exit->Caption());
+  trvFolders->setAccessibleName(QStringLiteral("フォルダ ツリー"));
+  lvwFolders->setAccessibleName(QStringLiteral("フォルダの内訳"));
+  picGraph->setAccessibleName(QStringLiteral("円グラフ"));
+  List2->setAccessibleName(QStringLiteral("凡例"));
+  lbl_Folder->setAccessibleName(QStringLiteral("選んだフォルダ"));
+}

@@ -1,0 +1,40 @@
+// The map of a drawn pie: where each slice lies, for pointing at it.
+#include <algorithm>
+
+#include "cPieChart.h"
+
+void cPieChart::MapSlices(cSections& sections, double total, const Frame& frame,
+                          const std::vector<SliceAngles>& angles) {
+  const ChartPoint c = frame.centre;
+  const ChartPoint r = frame.halfAxes;
+  map_.Centre = QPoint(c.X, c.Y);
+  map_.HalfAxes = QPoint(r.X, r.Y);
+  // The box exactly as the drawing calls receive it.
+  map_.Corner1 = QPoint(c.X - r.X, c.Y + r.Y);
+  map_.Corner2 = QPoint(c.X + r.X, c.Y - r.Y);
+  const int n = sections.Count();
+  for (int i = 1; i <= n; ++i) {
+    const cSection& section = *sections.Item(i);
+    const SliceAngles& slice = angles[static_cast<std::size_t>(i)];
+    PieMap::Slice mapped;
+    mapped.Text = section.Text();
+    mapped.Key = section.Key();
+    mapped.Size = section.Size();
+    mapped.Share = section.Size() / total;
+    mapped.Whole = n == 1;
+    mapped.StartAngle = slice.StartAngle;
+    mapped.EndAngle = slice.EndAngle;
+    const ChartPoint ps = PointOnEllipse(slice.StartAngle, r, c);
+    const ChartPoint pe = PointOnEllipse(slice.EndAngle, r, c);
+    mapped.Start = QPoint(ps.X, ps.Y);
+    mapped.End = QPoint(pe.X, pe.Y);
+    map_.Slices.push_back(std::move(mapped));
+  }
+  // "その他" is the last slice whenever sections were gathered.
+  if (!gathered_.empty() && !map_.Slices.empty()) {
+    std::stable_sort(gathered_.begin(), gathered_.end(),
+                     [](const PieMap::Member& a, const PieMap::Member& b) { return a.Size > b.Size; });
+    map_.Slices.back().Members = std::move(gathered_);
+    gathered_.clear();
+  }
+}

@@ -1,0 +1,51 @@
+#include "CommandAccessible.h"
+
+#include "Command.h"
+
+namespace {
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (className == QLatin1String("Command") && object != nullptr && object->isWidgetType()) {
+    return new CommandAccessible(static_cast<Command*>(object));
+  }
+  return nullptr;
+}
+}  // namespace
+
+CommandAccessible::CommandAccessible(Command* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+void CommandAccessible::Install() {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+Command* CommandAccessible::button() const { return static_cast<Command*>(widget()); }
+
+QString CommandAccessible::text(QAccessible::Text t) const {
+  if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+    return button()->Caption();
+  }
+  return QAccessibleWidget::text(t);
+}
+
+QAccessible::State CommandAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  // The widget stays enabled while the button is off: its own flag tells.
+  if (button()->bEnabled == Command::kFalse) {
+    state.disabled = true;
+    state.focusable = false;
+  }
+  return state;
+}
+
+QStringList CommandAccessible::actionNames() const {
+  return button()->bEnabled == Command::kFalse ? QStringList() : QStringList(pressAction());
+}
+
+void CommandAccessible::doAction(const QString& actionName) {
+  if (actionName == pressAction()) {
+    button()->PressFromAssistant();
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QString>
+#include <QStringList>
+
+class Command;
+
+// What a screen reader learns of a Command: a push button named by its accessible name (its
+// caption when none is set), disabled while Enabled is false, pressed by its press action as
+// a click would press it.
+class CommandAccessible : public QAccessibleWidget {
+ public:
+  explicit CommandAccessible(Command* button);
+
+  // Makes every Command answer with this interface; called by each new Command.
+  static void Install();
+
+  QString text(QAccessible::Text t) const override;
+  QAccessible::State state() const override;
+  QStringList actionNames() const override;
+  void doAction(const QString& actionName) override;
+
+ private:
+  Command* button() const;
+};

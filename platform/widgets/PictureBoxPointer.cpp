@@ -1,0 +1,51 @@
+// The pointer half of PictureBox: the map of the drawn pie, its tooltips and clicks.
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolTip>
+
+#include "PictureBox.h"
+#include "PieHitTest.h"
+#include "TipText.h"
+
+void PictureBox::SetPieMap(const PieMap& map) {
+  map_ = map;
+  setAccessibleDescription(TipText::Description(map_));
+}
+
+int PictureBox::SliceAt(QPointF at) const { return PieHitTest::SliceAt(map_, at); }
+
+bool PictureBox::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) {
+    return QWidget::event(event);
+  }
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const int index = SliceAt(help->pos());
+  if (index < 0) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), TipText::ForToolTip(TipText::Slice(map_.Slices[static_cast<std::size_t>(index)])),
+                       this);
+  }
+  return true;
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  const int index = SliceAt(event->position());
+  if (index < 0) {
+    return;
+  }
+  const PieMap::Slice& slice = map_.Slices[static_cast<std::size_t>(index)];
+  if (!slice.Members.empty()) {
+    // After the release is through: the tooltip hides on the pointer events of this click.
+    const QPoint global = event->globalPosition().toPoint();
+    const QString tip = TipText::ForToolTip(TipText::Slice(slice));
+    QTimer::singleShot(0, this, [this, global, tip] { QToolTip::showText(global, tip, this); });
+  }
+  emit SliceClick(index);  // last: the handler may draw a new pie, replacing the map
+}

@@ -1,0 +1,81 @@
+// The order in which QtListModel's views show its rows, and the rows' tooltips.
+#include <QCollator>
+#include <QStringList>
+
+#include <algorithm>
+#include <numeric>
+
+#include "FileName.h"
+#include "KeyError.h"
+#include "QtListModel.h"
+#include "TipText.h"
+
+int QtListModel::SourceRow(int viewRow) const {
+  return order_.empty() ? viewRow : order_[static_cast<std::size_t>(viewRow)];
+}
+
+int QtListModel::ViewRow(int sourceRow) const {
+  return place_.empty() ? sourceRow : place_[static_cast<std::size_t>(sourceRow)];
+}
+
+const QtListItem& QtListModel::RowAt(int viewRow) const {
+  if (viewRow < 0 || viewRow >= Count()) {
+    throw KeyError::MissingPosition(viewRow);
+  }
+  return rows_[static_cast<std::size_t>(SourceRow(viewRow))];
+}
+
+void QtListModel::sort(int column, Qt::SortOrder order) {
+  if (column >= QtListItem::kColumns) {
+    return;
+  }
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> next(rows_.size());
+  std::iota(next.begin(), next.end(), 0);
+  const auto row = [this](int i) -> const QtListItem& { return rows_[static_cast<std::size_t>(i)]; };
+  const bool descending = order == Qt::DescendingOrder;
+  if (column == 0) {
+    QCollator collator;  // the user's locale
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One key per row: a wide folder's rows are compared a million times. Folded first, as
+    // the sort keys of the C locale tell letter case apart.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(rows_.size());
+    for (const QtListItem& item : rows_) {
+      keys.push_back(collator.sortKey(FileName::ForDisplay(item.Text()).toCaseFolded()));
+    }
+    std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
+      const int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
+      return descending ? c > 0 : c < 0;
+    });
+  } else if (column > 0) {
+    std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
+      return descending ? row(a).Size() > row(b).Size() : row(a).Size() < row(b).Size();
+    });
+  }
+  std::vector<int> place(next.size());
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    place[static_cast<std::size_t>(next[i])] = static_cast<int>(i);
+  }
+  // Selections and the current row move with their rows.
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  for (const QModelIndex& old : before) {
+    after.append(index(place[static_cast<std::size_t>(SourceRow(old.row()))], old.column()));
+  }
+  if (column < 0) {
+    next.clear();
+    place.clear();
+  }
+  order_ = std::move(next);
+  place_ = std::move(place);
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QString QtListModel::ToolTip(const QtListItem& row) const {
+  const QStringList lines{FileName::ForDisplay(row.Text()), TipText::Bytes(row.Size()),
+                          headers_[2] + QStringLiteral(": ") + row.Cell(2),
+                          headers_[3] + QStringLiteral(": ") + row.Cell(3)};
+  return TipText::ForToolTip(lines.join(QLatin1Char('\n')));
+}

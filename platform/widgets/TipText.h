@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include "PieMap.h"
+
+// The texts of tooltips and accessible descriptions: sizes as whole bytes with the locale's
+// separators, shares with the pattern "00.00%".
+class TipText {
+ public:
+  // "1,234,567 bytes".
+  static QString Bytes(double size, const QLocale& locale = QLocale());
+  // The slice's name, then its size and share; for "その他" one line per gathered section,
+  // largest first (at most kMembersShown, then how many more).
+  static QString Slice(const PieMap::Slice& slice, const QLocale& locale = QLocale());
+  // One line per slice: its name, ":" and its share with the pattern "0.0%".
+  static QString Description(const PieMap& map, const QLocale& locale = QLocale());
+
+  // `plain` as a tooltip shows it: unchanged, or as escaped rich text when Qt would take it
+  // for markup (a folder named "<b>").
+  static QString ForToolTip(const QString& plain);
+
+  static constexpr int kMembersShown = 25;
+};

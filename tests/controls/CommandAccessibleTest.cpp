@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
+
+#include "CommandFixture.h"
+
+namespace {
+
+TEST(CommandAccessible, AScreenReaderSeesAButtonNamedByItsCaptionThatItCanPress) {
+  ButtonHost host;
+  host.Start();
+  Command& button = *host.button;
+  button.SetCaption(QStringLiteral("ﾌｫﾙﾀﾞ"));
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&button);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->role(), QAccessible::Button);
+  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("ﾌｫﾙﾀﾞ"));
+  button.setAccessibleName(QStringLiteral("Folder"));
+  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Folder"));
+
+  QAccessibleActionInterface* actions = face->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  QSignalSpy clicks(&button, &Command::Click);
+  EXPECT_EQ(actions->actionNames(), QStringList(QAccessibleActionInterface::pressAction()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_FALSE(face->state().disabled);
+
+  // Off through its own flag, the widget itself still enabled.
+  button.SetEnabled(false);
+  ASSERT_TRUE(button.isEnabled());
+  EXPECT_TRUE(face->state().disabled);
+  EXPECT_TRUE(actions->actionNames().isEmpty());
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks.count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The real window on a private display, driven as a user would: a fixture folder picked in
+# the folder picker, its root clicked, then the arrow keys move through the tree and the
+# chart follows the selection once it rests; a click on a folder's slice of the chart then
+# goes to that folder. What the chart shows is read from the colours of two points of the
+# pie (halfway out, at 30 and 90 degrees clockwise from 3 o'clock).
+# Usage: browse_keys.sh PROGRAM
+# shellcheck source=tests/desktop/x11.sh
+source "$(dirname "$0")/x11.sh"
+[ $# -eq 1 ] || fail "usage: browse_keys.sh PROGRAM"
+program=$1
+[ -x "$program" ] || fail "no program at $program"
+require_tools import convert truncate
+
+# Sorted smallest first, the root's slices are gamma (0.16, yellow, 0 to 57 degrees), beta
+# (0.32, blue, to 171) and alpha (0.53, red). alpha holds only files: one red ellipse. beta
+# splits into b2 (1/3, yellow, 0 to 120 degrees) and b1 (red).
+fixture="$work/fixture/root"
+mkdir -p "$fixture"/{alpha,beta/b1,beta/b2,gamma}
+truncate -s 5M "$fixture/alpha/a.bin"
+truncate -s 2M "$fixture/beta/b1/b.bin"
+truncate -s 1M "$fixture/beta/b2/b.bin"
+truncate -s 1500K "$fixture/gamma/g.bin"
+
+# The pie on picGraph (256, 40, 329 x 329): centre (420, 204), half-axes about 115.
+readonly AT30="469 232"
+readonly AT90="420 261"
+readonly YELLOW="255,255,0" BLUE="0,0,255" RED="255,0,0"
+
+# colour_at X Y: the colour of a client pixel as "r,g,b".
+colour_at() {
+  import -window "$window" "$work/shot.png"
+  convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
+}
+
+# wait_chart WHAT C30 C90: waits until the points at 30 and 90 degrees show those colours.
+wait_chart() {
+  local what=$1 want30=$2 want90=$3 got30 got90 deadline=$((SECONDS + STEP_SECONDS))
+  while :; do
+    # shellcheck disable=SC2086 # the coordinates are meant to split
+    got30=$(colour_at $AT30)
+    # shellcheck disable=SC2086
+    got90=$(colour_at $AT90)
+    [ "$got30" = "$want30" ] && [ "$got90" = "$want90" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "the chart does not show $what: $got30 at 30 degrees, $got90 at 90 (expected $want30, $want90)"
+    sleep 0.2
+  done
+}
+
+# The pointer rests on the window's background, right of the chart, so that no hover
+# tooltip covers the pie; the keys go to the window that has the input focus.
+rest_pointer() {
+  xdotool mousemove --sync --window "$window" 590 300
+}
+
+keys() {
+  xdotool windowfocus --sync "$window"
+  xdotool key --delay 40 "$@"
+}
+
+start_xvfb
+start_program "$program"
+find_window Rizuroz
+main=$window
+# pick_folder PATH: types the path into the folder picker once it has the keyboard, and
+# types it again should the picker still be open (a slow start can swallow the first keys).
+pick_folder() {
+  local path=$1 attempt deadline
+  click_at 34 20 1
+  park_pointer
+  find_window "Select a folder."
+  for attempt in 1 2 3; do
+    deadline=$((SECONDS + STEP_SECONDS))
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "the folder picker never took the keyboard"
+      sleep 0.1
+    done
+    xdotool key --delay 40 ctrl+a BackSpace
+    xdotool type --delay 10 "$path"
+    sleep 0.3
+    xdotool key Return
+    deadline=$((SECONDS + 5))
+    while xdotool search --onlyvisible --name '^Select a folder\.$' >/dev/null 2>&1; do
+      [ "$SECONDS" -lt "$deadline" ] || continue 2
+      sleep 0.2
+    done
+    window=$main
+    return 0
+  done
+  fail "the folder picker did not take $path"
+}
+
+pick_folder "$fixture"
+
+# The root node's text, first row of the tree (8, 40, 241 x 497), once the scan put it there:
+# dark text on the tree's white.
+deadline=$((SECONDS + STEP_SECONDS))
+until import -window "$window" "$work/shot.png" &&
+  [ "$(convert "$work/shot.png" -crop 120x10+30+43 -colorspace Gray -format '%[fx:minima<0.5]' info:)" = 1 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the tree shows no root node"
+  sleep 0.2
+done
+click_at 40 48 1
+rest_pointer
+wait_chart "the root" "$YELLOW" "$BLUE"
+
+# Open the root, then down to alpha and on to beta in one run of keys.
+keys Right Down Down
+wait_chart "beta, selected with the keys" "$YELLOW" "$YELLOW"
+keys Up
+wait_chart "alpha, selected with the keys" "$RED" "$RED"
+keys Home
+wait_chart "the root again" "$YELLOW" "$BLUE"
+
+# beta's slice in the root's chart.
+# shellcheck disable=SC2086
+click_at $AT90 1
+rest_pointer
+wait_chart "beta, after a click on its slice" "$YELLOW" "$YELLOW"
+
+click_exit_and_expect_success 1
+echo "keys and slice clicks move the chart"
