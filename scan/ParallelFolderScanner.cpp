@@ -1,119 +1,100 @@
 #include "ParallelFolderScanner.h"
 
-#include <sched.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "FileName.h"
+#include "FolderScanner.h"
+#include "FolderStep.h"
 
 namespace {
 
-// An open folder kept for opening its subfolders by name; closed with the last reference.
+// A 128-bit sum that several threads add to without a lock; read once all adds are done.
+struct AtomicTotal {
+  std::atomic<std::uint64_t> low{0};
+  std::atomic<std::uint64_t> high{0};
+  void Add(ByteTotal value) {
+    const auto lo = static_cast<std::uint64_t>(value);
+    auto hi = static_cast<std::uint64_t>(value >> 64);
+    const std::uint64_t before = low.fetch_add(lo, std::memory_order_relaxed);
+    if (before + lo < before) {
+      ++hi;  // the low half carried
+    }
+    if (hi != 0) {
+      high.fetch_add(hi, std::memory_order_relaxed);
+    }
+  }
+  ByteTotal Load() const {
+    return (static_cast<ByteTotal>(high.load(std::memory_order_relaxed)) << 64) | low.load(std::memory_order_relaxed);
+  }
+};
+
+// An open folder kept for opening its subfolders by name; closed with the last reference,
+// or earlier when the scan runs out of descriptors (its subfolders are then opened by path).
 struct HeldFolder {
-  HeldFolder(DirectoryLister& lister, int handle, std::atomic<int>& held)
-      : lister(lister), handle(handle), held(held) {}
-  ~HeldFolder() {
+  HeldFolder(DirectoryLister& lister, int handle, std::atomic<int>& held) : lister(lister), handle(handle), held(held) {}
+  ~HeldFolder() { Release(); }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  // Closes the descriptor; call with `mutex` held, or where no other thread can use it.
+  bool Release() {
+    if (handle == DirectoryLister::kNoFolder) {
+      return false;
+    }
     lister.Close(handle);
+    handle = DirectoryLister::kNoFolder;
     held.fetch_sub(1, std::memory_order_relaxed);
+    return true;
   }
   DirectoryLister& lister;
+  std::mutex mutex;  // taken while a subfolder is opened from it
   int handle;
   std::atomic<int>& held;
 };
 
 struct Node {
   Node* parent = nullptr;
-  QByteArray path;  // the bytes of the folder's key
-  QByteArray name;  // within the parent
+  QByteArray name;  // within the parent; the whole key for the root
+  std::uint32_t id = 0;
   std::shared_ptr<HeldFolder> parentFolder;
   FolderIdentity identity;
-  bool identified = false;
+  bool entered = false;
   bool hasSubFolders = false;
+  std::atomic<bool> incomplete{false};
   std::atomic<int> pending{1};  // itself, plus one per unfinished subfolder
-  std::atomic<std::uint64_t> total{0};
+  AtomicTotal total;
 };
 
-struct Record {
+QByteArray PathOf(const Node& node) {
+  std::vector<const Node*> chain;
+  for (const Node* at = &node; at != nullptr; at = at->parent) {
+    chain.push_back(at);
+  }
   QByteArray path;
-  std::uint64_t total;
-  bool hasSubFolders;
-};
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    path += (*it)->name;
+    if (it != chain.rbegin()) {
+      path += '/';
+    }
+  }
+  return path;
+}
 
 }  // namespace
 
 class ParallelFolderScanner::Pool {
  public:
-  Pool(DirectoryLister& lister, int maxHeld) : lister_(lister), maxHeld_(maxHeld) {}
+  Pool(ScanContext& context, int maxHeld) : context_(context), holdCap_(maxHeld) {}
 
-  void Run(Node* root, int threads) {
-    Push({root});
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i) {
-      workers.emplace_back([this] { Work(); });
-    }
-    for (std::thread& worker : workers) {
-      worker.join();
-    }
-  }
-
-  // True once the walk is over; otherwise false after `interval`.
-  bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
-
-  ScanCounters counters;
-  // The root's results, set when the walk completes it.
-  std::uint64_t rootTotal = 0;
-  bool rootHasSubFolders = false;
-
-  void MarkDone() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    workCv_.notify_all();
-    finished_.release();
-  }
-
-  ~Pool() {
-    std::vector<Record> rest;
-    TakeCompleted(rest);
-  }
-
-  // A completed folder's record, pushed onto a lock-free list. A folder completes only after
-  // its subfolders' records are pushed, so in push order every folder follows its subfolders.
-  void Complete(Record record) {
-    auto* node = new CompletedRecord{nullptr, std::move(record)};
-    node->next = completed_.load(std::memory_order_relaxed);
-    while (!completed_.compare_exchange_weak(node->next, node, std::memory_order_release,
-                                             std::memory_order_relaxed)) {
-    }
-  }
-  // Moves the records completed so far into `out`, in push order.
-  void TakeCompleted(std::vector<Record>& out) {
-    out.clear();
-    for (CompletedRecord* node = completed_.exchange(nullptr, std::memory_order_acquire); node != nullptr;) {
-      CompletedRecord* next = node->next;
-      out.push_back(std::move(node->record));
-      delete node;
-      node = next;
-    }
-    std::reverse(out.begin(), out.end());
-  }
-
- private:
-  void Push(std::initializer_list<Node*> nodes) { Push(std::vector<Node*>(nodes)); }
   void Push(const std::vector<Node*>& nodes) {
     std::size_t wake = 0;
     {
@@ -127,11 +108,38 @@ class ParallelFolderScanner::Pool {
     }
   }
 
+  // True once the walk is over; otherwise false after `interval`.
+  bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
+
+  // Ends the walk: the root completed, or a worker failed outside a folder's step.
+  void MarkDone() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (done_) {
+        return;
+      }
+      done_ = true;
+    }
+    workCv_.notify_all();
+    finished_.release();
+  }
+
   // Each worker walks its own part depth first and hands subfolders to the shared stack
   // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
-  // warm for the subtree a worker is in.
-  void Work() {
-    FolderListing listing;
+  // warm for the subtree a worker is in. `tick` runs between folders when the calling
+  // thread walks alone.
+  void Work(const std::function<void()>* tick) {
+    try {
+      WorkLoop(tick);
+    } catch (...) {
+      context_.Fail(std::current_exception());
+      MarkDone();
+    }
+  }
+
+ private:
+  void WorkLoop(const std::function<void()>* tick) {
+    FolderStep step(context_);
     std::vector<Node*> children;
     std::vector<Node*> local;
     for (;;) {
@@ -147,12 +155,17 @@ class ParallelFolderScanner::Pool {
         --idle_;
         idleHint_.store(idle_, std::memory_order_relaxed);
         if (done_) {
+          step.FlushHardLinks();
           return;
         }
         node = stack_.back();
         stack_.pop_back();
       }
-      Read(*node, listing, children);
+      try {
+        Read(*node, step, children);
+      } catch (...) {
+        context_.Fail(std::current_exception());
+      }
       if (!children.empty()) {
         if (idleHint_.load(std::memory_order_relaxed) > 0) {
           Push(children);
@@ -167,94 +180,136 @@ class ParallelFolderScanner::Pool {
         local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share));
       }
       Finish(node);
+      if (tick != nullptr) {
+        (*tick)();
+      }
     }
   }
 
-  void Read(Node& node, FolderListing& listing, std::vector<Node*>& children) {
+  // One folder's step. Once the scan stops, the folders still waiting are finished unread.
+  void Read(Node& node, FolderStep& step, std::vector<Node*>& children) {
     children.clear();
-    const int handle = Open(node);
-    if (handle == DirectoryLister::kNoFolder) {
-      counters.Add(0);
+    if (context_.Stopping()) {
       return;
     }
-    if (!Enterable(node, handle)) {
-      lister_.Close(handle);
-      counters.Add(0);
+    const int handle = Open(node, step);
+    const dev_t* parentDevice = node.parent != nullptr ? &node.parent->identity.device : nullptr;
+    FolderStep::Outcome outcome;
+    try {
+      outcome = step.Read(handle, node.id, parentDevice, [&node](const FolderIdentity& id) {
+        for (const Node* up = node.parent; up != nullptr; up = up->parent) {
+          if (up->identity == id) {
+            return true;
+          }
+        }
+        return false;
+      });
+    } catch (...) {
+      if (handle != DirectoryLister::kNoFolder) {
+        context_.lister.Close(handle);
+      }
+      throw;
+    }
+    node.entered = outcome.entered;
+    if (!outcome.complete) {
+      node.incomplete.store(true, std::memory_order_relaxed);
+    }
+    node.total.Add(outcome.files);
+    const FolderListing& subfolders = step.Subfolders();
+    if (!outcome.entered || subfolders.entries.empty()) {
+      if (handle != DirectoryLister::kNoFolder) {
+        context_.lister.Close(handle);
+      }
       return;
     }
-    lister_.Read(handle, listing, ListingDetail::Sizes);
-    std::uint64_t files = 0;
-    for (const FolderEntry& entry : listing.entries) {
-      if (entry.isFolder) {
+    node.identity = step.Identity();
+    node.hasSubFolders = true;
+    std::shared_ptr<HeldFolder> folder;
+    try {
+      for (const FolderEntry& entry : subfolders.entries) {
         auto* child = new Node;
-        child->parent = &node;
-        child->name = QByteArray(listing.Name(entry), static_cast<qsizetype>(entry.nameLength));
-        child->path = node.path + child->name + '/';
         children.push_back(child);
+        child->parent = &node;
+        child->name = QByteArray(subfolders.Name(entry), static_cast<qsizetype>(entry.nameLength));
+        child->id = context_.NewId();
+      }
+      if (held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
+        folder = std::make_shared<HeldFolder>(context_.lister, handle, held_);
       } else {
-        files += entry.size;
+        held_.fetch_sub(1, std::memory_order_relaxed);
       }
-    }
-    node.total.fetch_add(files, std::memory_order_relaxed);
-    node.hasSubFolders = !children.empty();
-    node.pending.fetch_add(static_cast<int>(children.size()), std::memory_order_relaxed);
-    counters.Add(files);
-    if (children.empty()) {
-      lister_.Close(handle);
-    } else if (held_.fetch_add(1, std::memory_order_relaxed) < maxHeld_) {
-      auto folder = std::make_shared<HeldFolder>(lister_, handle, held_);
+    } catch (...) {
       for (Node* child : children) {
-        child->parentFolder = folder;
+        delete child;
       }
-    } else {
-      held_.fetch_sub(1, std::memory_order_relaxed);
-      lister_.Close(handle);
+      children.clear();
+      if (!folder) {
+        context_.lister.Close(handle);
+      }
+      throw;
     }
+    if (!folder) {
+      context_.lister.Close(handle);
+    }
+    for (Node* child : children) {
+      child->parentFolder = folder;
+    }
+    node.pending.fetch_add(static_cast<int>(children.size()), std::memory_order_relaxed);
   }
 
-  int Open(Node& node) {
+  int Open(Node& node, FolderStep& step) {
+    // Out of descriptors, no folder is held any more until the walk ends.
+    const FolderStep::GiveBack giveBack = [this] {
+      holdCap_.store(0, std::memory_order_relaxed);
+      return false;
+    };
     std::shared_ptr<HeldFolder> parent = std::move(node.parentFolder);
     if (parent) {
-      return lister_.Open(parent->handle, node.name.constData());
-    }
-    return lister_.Open(DirectoryLister::kNoFolder, node.path.constData());
-  }
-
-  // False for a folder on a kernel pseudo file system, or one already among its ancestors.
-  bool Enterable(Node& node, int handle) {
-    if (!lister_.Identify(handle, node.identity)) {
-      return false;
-    }
-    node.identified = true;
-    for (const Node* up = node.parent; up != nullptr; up = up->parent) {
-      if (up->identified && up->identity == node.identity) {
-        return false;
+      std::lock_guard<std::mutex> lock(parent->mutex);
+      if (parent->handle != DirectoryLister::kNoFolder) {
+        errno = 0;
+        const int handle = context_.lister.Open(parent->handle, node.name.constData());
+        if (handle != DirectoryLister::kNoFolder || (errno != EMFILE && errno != ENFILE)) {
+          return handle;
+        }
+        // Gives the parent's descriptor back and opens by path with it.
+        giveBack();
+        parent->Release();
       }
     }
-    const bool sameDevice = node.parent != nullptr && node.parent->identity.device == node.identity.device;
-    return sameDevice || !lister_.IsPseudoFileSystem(handle);
+    return step.Open(DirectoryLister::kNoFolder, PathOf(node).constData(), giveBack);
   }
 
   // Drops one pending count of `node`; the last one completes it and then its parent's.
   void Finish(Node* node) {
     while (node != nullptr && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      const std::uint64_t total = node->total.load(std::memory_order_relaxed);
-      Complete(Record{std::move(node->path), total, node->hasSubFolders});
+      const ByteTotal total = node->total.Load();
+      const bool incomplete = node->incomplete.load(std::memory_order_relaxed);
       Node* parent = node->parent;
+      const auto flags = static_cast<std::uint8_t>((node->hasSubFolders ? FolderInfo::kHasSubFolders : 0) |
+                                                   (incomplete ? FolderInfo::kIncomplete : 0) |
+                                                   (node->entered ? 0 : FolderInfo::kNotEntered));
+      try {
+        context_.Complete(ScanRecord{node->id, parent != nullptr ? parent->id : FolderInfo::kNoParent,
+                                     std::move(node->name), total, flags});
+      } catch (...) {
+        context_.Fail(std::current_exception());
+      }
       if (parent == nullptr) {
-        rootTotal = total;
-        rootHasSubFolders = node->hasSubFolders;
         MarkDone();
       } else {
-        parent->total.fetch_add(total, std::memory_order_relaxed);
+        parent->total.Add(total);
+        if (incomplete) {
+          parent->incomplete.store(true, std::memory_order_relaxed);
+        }
         delete node;
       }
       node = parent;
     }
   }
 
-  DirectoryLister& lister_;
-  const int maxHeld_;
+  ScanContext& context_;
+  std::atomic<int> holdCap_;
   std::atomic<int> held_{0};
   std::mutex mutex_;
   std::condition_variable workCv_;
@@ -264,108 +319,127 @@ class ParallelFolderScanner::Pool {
   bool done_ = false;
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
-  struct CompletedRecord {
-    CompletedRecord* next;
-    Record record;
-  };
-  std::atomic<CompletedRecord*> completed_{nullptr};
 };
 
-ParallelFolderScanner::ParallelFolderScanner(DirectoryLister& lister, int threads, int maxHeldFolders)
-    : lister_(lister), threads_(std::max(1, threads)), maxHeldFolders_(std::max(0, maxHeldFolders)) {}
+ParallelFolderScanner::ParallelFolderScanner(DirectoryLister& lister, ScanPolicy& policy, int threads)
+    : lister_(lister), policy_(policy), threads_(std::max(0, threads)) {}
 
 void ParallelFolderScanner::SetProgress(Progress progress, std::chrono::milliseconds interval) {
   progress_ = std::move(progress);
   interval_ = interval;
 }
 
-std::uint64_t ParallelFolderScanner::Scan(const QString& rootKey, bool& hasSubFolders,
-                                          const FolderScanner::RecordSink& sink) {
-  Pool pool(lister_, maxHeldFolders_);
-  auto root = std::make_unique<Node>();
-  root->path = FileName::ToBytes(rootKey);
-  std::thread runner([&] {
-    if (threads_ == 1) {
-      // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
-      FolderScanner scanner(lister_, 64, ListingDetail::SizesInInodeOrder);
-      pool.rootTotal = scanner.Scan(
-          rootKey, pool.rootHasSubFolders,
-          [&](const QByteArray& path, bool sub, std::uint64_t total) { pool.Complete(Record{path, total, sub}); },
-          &pool.counters);
-      pool.MarkDone();
-    } else {
-      pool.Run(root.get(), threads_);
-    }
-  });
-  // The calling thread stores the records as they complete, so that little is left when the
-  // walk ends, and shows progress; the workers do the scan.
-  std::vector<Record> batch;
-  const auto deliver = [&] {
-    pool.TakeCompleted(batch);
-    for (Record& record : batch) {
-      sink(record.path, record.hasSubFolders, record.total);
-    }
-  };
-  // A single walking thread is often alone on its core: waking the caller often would only
-  // take turns with it.
-  const auto drainInterval = threads_ > 1 ? std::min(interval_, std::chrono::milliseconds(10)) : interval_;
-  auto nextProgress = std::chrono::steady_clock::now() + interval_;
-  while (!pool.WaitDone(drainInterval)) {
-    deliver();
-    if (progress_ && std::chrono::steady_clock::now() >= nextProgress) {
-      progress_(pool.counters);
-      nextProgress = std::chrono::steady_clock::now() + interval_;
-    }
-  }
-  runner.join();
-  deliver();
-  hasSubFolders = pool.rootHasSubFolders;
-  return pool.rootTotal;
-}
+int ParallelFolderScanner::DescriptorBudget(int limit) { return std::clamp(limit / 4, 4, 1024); }
 
 namespace {
 
-QByteArray ReadSmall(const QByteArray& path) {
-  QFile file(QFile::decodeName(path));
-  return file.open(QIODevice::ReadOnly) ? file.read(256).trimmed() : QByteArray();
-}
-
-// A disk of a virtual machine (virtio, Xen, or an emulated drive) reports itself as rotating
-// whatever lies behind it; only a real rotating disk wants a single-threaded walk.
-bool IsVirtualDisk(const QByteArray& device) {
-  const QByteArray real = QFile::encodeName(QFileInfo(QFile::decodeName(device)).canonicalFilePath());
-  if (real.contains("/virtio") || real.contains("/devices/virtual/") || real.contains("/xen")) {
-    return true;
-  }
-  for (const char* part : {"/device/vendor", "/device/model", "/../device/vendor", "/../device/model"}) {
-    const QByteArray text = ReadSmall(device + part).toUpper();
-    for (const char* name : {"QEMU", "VMWARE", "VBOX", "VIRTUAL", "MSFT"}) {
-      if (text.contains(name)) {
-        return true;
-      }
+// Joins the walking threads however the calling thread leaves, stopping them first when it
+// leaves by an exception.
+class Joiner {
+ public:
+  explicit Joiner(std::atomic<bool>& stop) : stop_(stop) {}
+  ~Joiner() {
+    if (std::uncaught_exceptions() > 0) {
+      stop_.store(true, std::memory_order_relaxed);
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
     }
   }
-  return false;
-}
+  Joiner(const Joiner&) = delete;
+  Joiner& operator=(const Joiner&) = delete;
+  std::vector<std::thread> threads;
+
+ private:
+  std::atomic<bool>& stop_;
+};
 
 }  // namespace
 
-int ParallelFolderScanner::DefaultThreads(const QString& rootKey) {
-  // The cores this process may run on (taskset narrows them), not all the machine has.
-  cpu_set_t allowed;
-  const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                        ? std::max(1, CPU_COUNT(&allowed))
-                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  struct stat st;
-  if (::stat(FileName::ToBytes(rootKey).constData(), &st) != 0) {
-    return cores;
+void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records,
+                                  const std::function<bool(std::chrono::milliseconds)>& wait,
+                                  std::chrono::milliseconds drainInterval) {
+  // The calling thread stores the records as they complete, so that little is left when the
+  // walk ends, and shows progress; the workers do the scan.
+  auto nextProgress = std::chrono::steady_clock::now() + interval_;
+  while (!wait(drainInterval)) {
+    context.Drain(records);
+    if (progress_ && std::chrono::steady_clock::now() >= nextProgress) {
+      progress_(context.counters);
+      nextProgress = std::chrono::steady_clock::now() + interval_;
+    }
   }
-  const QByteArray device = "/sys/dev/block/" + QByteArray::number(major(st.st_dev)) + ':' +
-                            QByteArray::number(minor(st.st_dev));
-  // A partition's queue settings are those of its whole disk, one level up.
-  QByteArray rotational = ReadSmall(device + "/queue/rotational");
-  if (rotational.isEmpty()) {
-    rotational = ReadSmall(device + "/../queue/rotational");
+}
+
+ScanOutcome ParallelFolderScanner::Scan(const QString& rootKey, FolderInfo& records) {
+  const int budget = DescriptorBudget(policy_.DescriptorLimit());
+  const int wanted = threads_ > 0 ? threads_ : policy_.Threads(rootKey);
+  // Every worker keeps one folder open while it reads; half the budget is left for holding.
+  const int threads = std::clamp(wanted, 1, std::max(1, budget / 2));
+  std::atomic<bool> ownStop{false};
+  std::atomic<bool>& stop = stop_ != nullptr ? *stop_ : ownStop;
+  auto nextProgress = std::chrono::steady_clock::now() + interval_;
+  std::function<void()> tick;  // for a walk on the calling thread
+  ScanContext* active = nullptr;
+  tick = [&] {
+    if (std::chrono::steady_clock::now() >= nextProgress) {
+      active->Drain(records);
+      if (progress_) {
+        progress_(active->counters);
+      }
+      nextProgress = std::chrono::steady_clock::now() + interval_;
+    }
+  };
+
+  if (threads == 1) {
+    // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
+    ScanContext context(lister_, ListingDetail::SizesInInodeOrder, stop);
+    active = &context;
+    FolderScanner scanner(lister_, budget, ListingDetail::SizesInInodeOrder);
+    std::binary_semaphore done{0};
+    {
+      Joiner joiner(stop);
+      try {
+        joiner.threads.push_back(policy_.StartThread([&] {
+          try {
+            scanner.Walk(rootKey, context);
+          } catch (...) {
+            context.Fail(std::current_exception());
+          }
+          done.release();
+        }));
+      } catch (const std::system_error&) {
+        scanner.Walk(rootKey, context, tick);
+        done.release();
+      }
+      // A single walking thread is often alone on its core: waking the caller often would
+      // only take turns with it.
+      Drive(context, records, [&](std::chrono::milliseconds ms) { return done.try_acquire_for(ms); }, interval_);
+    }
+    return context.Finish(records);
   }
-  return rotational == "1" && !IsVirtualDisk(device) ? 1 : cores;
+
+  ScanContext context(lister_, ListingDetail::Sizes, stop);
+  active = &context;
+  Pool pool(context, std::min(maxHeldCap_, budget - threads));
+  auto root = std::make_unique<Node>();
+  root->name = FileName::ToBytes(rootKey);
+  root->id = context.NewId();
+  pool.Push({root.get()});
+  {
+    Joiner joiner(stop);
+    for (int i = 0; i < threads; ++i) {
+      try {
+        joiner.threads.push_back(policy_.StartThread([&pool] { pool.Work(nullptr); }));
+      } catch (const std::system_error&) {
+        break;  // the workers that started share the walk
+      }
+    }
+    if (joiner.threads.empty()) {
+      pool.Work(&tick);
+    }
+    Drive(context, records, [&](std::chrono::milliseconds ms) { return pool.WaitDone(ms); },
+          std::min(interval_, std::chrono::milliseconds(10)));
+  }
+  return context.Finish(records);
 }
