@@ -61,13 +61,13 @@ class FolderScanner::Walker {
 
  private:
   // Reads the folder just pushed (handle may be kNoFolder) and keeps its subfolder names.
-  void Enter(int handle, const dev_t* parentDevice) {
+  void Enter(int handle, const FolderIdentity* parent) {
     Frame& frame = stack_.back();
     if (handle != DirectoryLister::kNoFolder) {
       frame.handle = handle;
       ++open_;
     }
-    const FolderStep::Outcome outcome = step_.Read(handle, frame.id, parentDevice, [this](const FolderIdentity& id) {
+    const FolderStep::Outcome outcome = step_.Read(handle, frame.id, parent, [this](const FolderIdentity& id) {
       for (std::size_t i = 0; i + 1 < stack_.size(); ++i) {
         if (stack_[i].identity == id) {
           return true;
@@ -101,7 +101,7 @@ class FolderScanner::Walker {
     const char* name = parent.subNames.data() + parent.nextSub;
     const std::size_t length = std::strlen(name);
     parent.nextSub += length + 1;
-    const dev_t parentDevice = parent.identity.device;
+    const FolderIdentity parentIdentity = parent.identity;
     const int handle = parentHandle == DirectoryLister::kNoFolder
                            ? DirectoryLister::kNoFolder
                            : step_.Open(parentHandle, name, [this, parentIndex] { return GiveBack(parentIndex); });
@@ -115,7 +115,7 @@ class FolderScanner::Walker {
       CloseFrame(parent);
     }
     stack_.push_back(std::move(child));
-    Enter(handle, &parentDevice);
+    Enter(handle, &parentIdentity);
   }
 
   void Leave() {

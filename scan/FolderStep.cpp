@@ -30,15 +30,19 @@ int FolderStep::Open(int parent, const char* name, const GiveBack& giveBack) {
   }
 }
 
-FolderStep::Outcome FolderStep::Read(int handle, std::uint32_t folder, const dev_t* parentDevice,
+FolderStep::Outcome FolderStep::Read(int handle, std::uint32_t folder, const FolderIdentity* parent,
                                      const OnPath& onPath) {
   Outcome outcome;
   listing_.Clear();
   DirectoryLister& lister = context_.lister;
   if (handle == DirectoryLister::kNoFolder || !lister.Identify(handle, identity_)) {
     outcome.complete = false;
-  } else if (!onPath(identity_) &&
-             ((parentDevice != nullptr && *parentDevice == identity_.device) || !lister.IsPseudoFileSystem(handle))) {
+    context_.counters.Add(0);
+    return outcome;
+  }
+  const bool otherDevice = parent == nullptr || parent->device != identity_.device;
+  const bool otherMount = otherDevice || identity_.mount == 0 || parent->mount != identity_.mount;
+  if (!(otherMount && onPath(identity_)) && !(otherDevice && lister.IsPseudoFileSystem(handle))) {
     outcome.entered = true;
     outcome.complete = lister.Read(handle, listing_, context_.detail, &context_.stop);
     std::size_t kept = 0;

@@ -36,9 +36,11 @@ class FolderStep {
   // Opens `name` in `parent` (a whole path when parent is kNoFolder). An open that fails for
   // want of descriptors is tried again after `giveBack`, or after a short wait.
   int Open(int parent, const char* name, const GiveBack& giveBack);
-  // Reads the folder of `handle` (kNoFolder when its open failed) with id `folder`. After
-  // it, Subfolders() lists the subfolders' names. The handle stays open.
-  Outcome Read(int handle, std::uint32_t folder, const dev_t* parentDevice, const OnPath& onPath);
+  // Reads the folder of `handle` (kNoFolder when its open failed) with id `folder` below the
+  // folder `parent` (null for the scan's root). After it, Subfolders() lists the subfolders'
+  // names. The handle stays open. `onPath` is asked only where the folder lies on another
+  // device or mount than its parent: only there can a folder repeat one of its ancestors.
+  Outcome Read(int handle, std::uint32_t folder, const FolderIdentity* parent, const OnPath& onPath);
 
   const FolderListing& Subfolders() const { return listing_; }
   const FolderIdentity& Identity() const { return identity_; }

@@ -166,16 +166,12 @@ class ParallelFolderScanner::Pool {
       } catch (...) {
         context_.Fail(std::current_exception());
       }
-      if (!children.empty()) {
-        if (idleHint_.load(std::memory_order_relaxed) > 0) {
-          Push(children);
-        } else {
-          local.insert(local.end(), children.rbegin(), children.rend());
-        }
-      }
-      if (!local.empty() && idleHint_.load(std::memory_order_relaxed) > 0) {
-        // Share the shallowest waiting folders: they carry the largest parts of the tree.
-        const std::size_t share = (local.size() + 1) / 2;
+      local.insert(local.end(), children.rbegin(), children.rend());
+      if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
+        // Share the shallowest waiting folders: they carry the largest parts of the tree. The
+        // worker keeps the deepest, so that a chain stays on one thread instead of being
+        // handed from thread to thread at every level.
+        const std::size_t share = local.size() / 2;
         Push(std::vector<Node*>(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share)));
         local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share));
       }
@@ -193,10 +189,10 @@ class ParallelFolderScanner::Pool {
       return;
     }
     const int handle = Open(node, step);
-    const dev_t* parentDevice = node.parent != nullptr ? &node.parent->identity.device : nullptr;
+    const FolderIdentity* parentIdentity = node.parent != nullptr ? &node.parent->identity : nullptr;
     FolderStep::Outcome outcome;
     try {
-      outcome = step.Read(handle, node.id, parentDevice, [&node](const FolderIdentity& id) {
+      outcome = step.Read(handle, node.id, parentIdentity, [&node](const FolderIdentity& id) {
         for (const Node* up = node.parent; up != nullptr; up = up->parent) {
           if (up->identity == id) {
             return true;

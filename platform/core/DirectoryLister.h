@@ -28,11 +28,13 @@ struct FolderListing {
   }
 };
 
-// Device and inode of an open folder.
+// Device and inode of an open folder, and the mount it lies on (0 when unknown).
 struct FolderIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  bool operator==(const FolderIdentity&) const = default;
+  std::uint64_t mount = 0;
+  // The same folder: the same device and inode (a bind mount shows one folder twice).
+  bool operator==(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
 // How much Read must find out about files. SizesInInodeOrder looks entries up in inode

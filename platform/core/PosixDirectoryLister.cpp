@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,12 +125,13 @@ int PosixDirectoryLister::Open(int parent, const char* name) {
 }
 
 bool PosixDirectoryLister::Identify(int folder, FolderIdentity& identity) {
-  struct stat st;
-  if (::fstat(folder, &st) != 0) {
+  struct statx st;
+  if (::statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO | STATX_MNT_ID, &st) != 0) {
     return false;
   }
-  identity.device = st.st_dev;
-  identity.inode = st.st_ino;
+  identity.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  identity.inode = st.stx_ino;
+  identity.mount = (st.stx_mask & STATX_MNT_ID) != 0 ? st.stx_mnt_id : 0;
   return true;
 }
 
