@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -45,7 +46,8 @@ struct HeldFolder {
   ~HeldFolder() { Release(); }
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
-  // Closes the descriptor; call with `mutex` held, or where no other thread can use it.
+  // Closes the descriptor; call with `mutex` held exclusively, or where no other thread can
+  // use it.
   bool Release() {
     if (handle == DirectoryLister::kNoFolder) {
       return false;
@@ -56,7 +58,7 @@ struct HeldFolder {
     return true;
   }
   DirectoryLister& lister;
-  std::mutex mutex;  // taken while a subfolder is opened from it
+  std::shared_mutex mutex;  // shared while subfolders are opened from it
   int handle;
   std::atomic<int>& held;
 };
@@ -261,17 +263,20 @@ class ParallelFolderScanner::Pool {
     };
     std::shared_ptr<HeldFolder> parent = std::move(node.parentFolder);
     if (parent) {
-      std::lock_guard<std::mutex> lock(parent->mutex);
-      if (parent->handle != DirectoryLister::kNoFolder) {
-        errno = 0;
-        const int handle = context_.lister.Open(parent->handle, node.name.constData());
-        if (handle != DirectoryLister::kNoFolder || (errno != EMFILE && errno != ENFILE)) {
-          return handle;
+      {
+        std::shared_lock<std::shared_mutex> lock(parent->mutex);
+        if (parent->handle != DirectoryLister::kNoFolder) {
+          errno = 0;
+          const int handle = context_.lister.Open(parent->handle, node.name.constData());
+          if (handle != DirectoryLister::kNoFolder || (errno != EMFILE && errno != ENFILE)) {
+            return handle;
+          }
         }
-        // Gives the parent's descriptor back and opens by path with it.
-        giveBack();
-        parent->Release();
       }
+      // Gives the parent's descriptor back and opens by path with it.
+      giveBack();
+      std::unique_lock<std::shared_mutex> lock(parent->mutex);
+      parent->Release();
     }
     return step.Open(DirectoryLister::kNoFolder, PathOf(node).constData(), giveBack);
   }
