@@ -141,6 +141,7 @@ TEST(ScanLimits, FewDescriptorsGiveTheUnlimitedTotals) {
 class StallingLister : public CountingLister {
  public:
   std::atomic<bool> reading{false};
+  std::atomic<bool> failInstead{false};  // runs out of memory there instead
   bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
     struct stat st;
     char link[64];
@@ -148,6 +149,9 @@ class StallingLister : public CountingLister {
     char path[4096];
     const ssize_t length = ::readlink(link, path, sizeof path - 1);
     const bool wide = length > 5 && std::memcmp(path + length - 5, "/wide", 5) == 0 && ::fstat(folder, &st) == 0;
+    if (wide && failInstead) {
+      throw std::bad_alloc();
+    }
     if (wide) {
       reading = true;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -212,6 +216,21 @@ TEST_F(ScanStop, StopInTheMiddleOfAFolderLeavesEverythingAsItWas) {
     EXPECT_EQ(TreeTexts(), texts) << threads;
     EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Records(), records) << threads;
     EXPECT_EQ(cNodePopulaterPeer::Populated(populater).Count(), populated) << threads;
+    EXPECT_EQ(lister.open.load(), 0) << threads;
+  }
+}
+
+// Out of memory on a scan thread reaches the caller of SetRoot, which keeps what it had.
+TEST_F(ScanStop, FailedScanLeavesEverythingAsItWas) {
+  const QStringList texts = TreeTexts();
+  const auto records = cNodePopulaterPeer::FolderInfo(populater).Records();
+  lister.failInstead = true;
+  for (int threads : {1, 4}) {
+    populater.SetScanThreads(threads);
+    EXPECT_THROW(populater.SetRoot(second.RootKey()), std::bad_alloc) << threads;
+    EXPECT_FALSE(populater.Busy());
+    EXPECT_EQ(TreeTexts(), texts) << threads;
+    EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Records(), records) << threads;
     EXPECT_EQ(lister.open.load(), 0) << threads;
   }
 }
