@@ -47,8 +47,10 @@ class ParallelFolderScanner {
   static int DescriptorBudget(int limit);
 
  private:
-  class Pool;
-
+  ScanOutcome WalkAlone(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget);
+  ScanOutcome WalkPool(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget,
+                       int threads);
+  std::function<void()> Tick(ScanContext& context, FolderInfo& records);
   void Drive(ScanContext& context, FolderInfo& records, const std::function<bool(std::chrono::milliseconds)>& wait,
              std::chrono::milliseconds drainInterval);
 
