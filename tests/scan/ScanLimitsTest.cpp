@@ -238,8 +238,14 @@ TEST_F(ScanStop, FailedScanLeavesEverythingAsItWas) {
 TEST_F(ScanStop, StopFromTheProgressCallback) {
   const QStringList texts = TreeTexts();
   populater.SetScanThreads(3);
-  populater.SetScanProgress([&](const ScanCounters&) { populater.RequestStop(); });
+  bool busyInside = false;
+  populater.SetScanProgress([&](const ScanCounters&) {
+    busyInside = populater.Busy();
+    populater.RequestStop();
+  });
   populater.SetRoot(second.RootKey());
+  EXPECT_TRUE(busyInside);
+  EXPECT_FALSE(populater.Busy());
   EXPECT_TRUE(populater.Stopped());
   EXPECT_EQ(TreeTexts(), texts);
 
