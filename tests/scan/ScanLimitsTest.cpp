@@ -116,6 +116,13 @@ TEST(ScanLimits, FewDescriptorsGiveTheUnlimitedTotals) {
   // Under a limit of 32, and with only a handful of those left free, so that opens fail
   // for want of descriptors and are tried again.
   for (const auto& [limit, free] : {std::pair{32, 0}, std::pair{32, 4}, std::pair{32, 2}}) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime needs descriptors of its own (it probes memory through a
+    // pipe), so the squeeze runs in plain builds only.
+    if (free > 0) {
+      continue;
+    }
+#endif
     for (int threads : {1, 6}) {
       QByteArray got = InChild(limit, free, [&] {
         ShortOfDescriptors counting;
