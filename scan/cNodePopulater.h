@@ -55,7 +55,7 @@ class cNodePopulater {
   void RequestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
   // True when the last SetRoot, or a later measurement of folders made after the scan, was
   // stopped by request.
-  bool Stopped() const { return stopped_; }
+  bool Stopped() const { return stopped_.load(std::memory_order_relaxed); }
   // True while a scan or measurement runs.
   bool Busy() const { return busy_.load(std::memory_order_relaxed); }
   // True when the folder of `key`, or a folder below it, could not be read in full (its
@@ -99,5 +99,5 @@ class cNodePopulater {
   ParallelFolderScanner::Progress scanProgress_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> busy_{false};
-  bool stopped_ = false;
+  std::atomic<bool> stopped_{false};
 };
