@@ -102,6 +102,34 @@ TEST(ParallelFolderScanner, ProgressRunsOnTheCallingThread) {
   EXPECT_FALSE(elsewhere);
 }
 
+// Every level of a chain also holds a sibling folder, so the walk climbs back to folders
+// whose descriptors it gave up; it reopens them from the nearest ancestor still open.
+TEST(FolderScanner, FewDescriptorsOnADeepBushyChain) {
+  TempTree tree;
+  QByteArray level;
+  for (int depth = 0; depth < 60; ++depth) {
+    tree.Folder(level + "side");
+    tree.File(level + "side/f", depth + 1);
+    tree.Folder(level + "deep");
+    level += "deep/";
+  }
+  CountingLister lister;
+  const Records reference = Sequential(lister, tree.RootKey());
+  ASSERT_EQ(reference.size(), 121u);
+  for (int maxOpen : {2, 3, 5}) {
+    CountingLister bounded;
+    FolderInfo records;
+    ASSERT_EQ(FolderScanner(bounded, maxOpen).Scan(tree.RootKey(), records), ScanOutcome::Completed);
+    EXPECT_EQ(records.Records(), reference) << maxOpen;
+    EXPECT_LE(bounded.maxOpen.load(), maxOpen + 1) << maxOpen;
+    EXPECT_EQ(bounded.open.load(), 0);
+  }
+  const auto root = std::find_if(reference.begin(), reference.end(),
+                                 [&](const auto& record) { return record.first == tree.Root(); });
+  ASSERT_NE(root, reference.end());
+  EXPECT_EQ(root->second, QStringLiteral("1") + QString::number(60 * 61 / 2));
+}
+
 // With no worker thread to start, the calling thread walks alone and still calls progress.
 TEST(ParallelFolderScanner, ScansOnTheCallingThreadWhenNoWorkerStarts) {
   TempTree tree;
