@@ -1,5 +1,13 @@
-// scan_bench DIR: runs the program's folder scan over DIR without a window and prints
-// folders=<records> bytes=<root total> seconds=<wall time of the scan> as its last line.
+// scan_bench [--threads N] DIR: runs the program's folder scan over DIR without a window and
+// prints folders=<records> bytes=<root total> seconds=<wall time of the scan> as its last line.
+// scan_bench --stop-after MS [--threads N] DIR: asks the scan to stop MS milliseconds after
+// it began (from another thread) and prints how long it took to return after the request.
+// scan_bench --make-chain N DIR: makes DIR holding a chain of N nested folders with 20-byte
+// names and a file of 1 byte at the bottom (for the deep-chain time and memory figures).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "FileName.h"
 #include "cNodePopulater.h"
@@ -21,19 +30,50 @@ class cNodePopulaterPeer {
   static int Records(const cNodePopulater& populater) { return populater.colFolderInfo.Count(); }
 };
 
+namespace {
+
+int MakeChain(int depth, const char* dir) {
+  if (::mkdir(dir, 0755) != 0) {
+    std::perror(dir);
+    return 1;
+  }
+  int fd = ::open(dir, O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < depth && fd >= 0; ++i) {
+    const char* name = "level-of-the-chain-0";  // 20 bytes
+    const int next = ::mkdirat(fd, name, 0755) == 0 ? ::openat(fd, name, O_RDONLY | O_DIRECTORY) : -1;
+    ::close(fd);
+    fd = next;
+  }
+  if (fd < 0) {
+    return 1;
+  }
+  const int file = ::openat(fd, "bottom", O_CREAT | O_WRONLY, 0644);
+  const bool ok = file >= 0 && ::ftruncate(file, 1) == 0;
+  ::close(file);
+  ::close(fd);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
   const char* dir = nullptr;
   int threads = 0;
+  int stopAfter = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
       threads = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--stop-after") == 0 && i + 1 < argc) {
+      stopAfter = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--make-chain") == 0 && i + 2 < argc) {
+      return MakeChain(std::atoi(argv[i + 1]), argv[i + 2]);
     } else {
       dir = argv[i];
     }
   }
   if (dir == nullptr) {
-    std::fprintf(stderr, "usage: scan_bench [--threads N] DIR\n");
+    std::fprintf(stderr, "usage: scan_bench [--threads N] [--stop-after MS] DIR | --make-chain N DIR\n");
     return 2;
   }
   QByteArray path = QFile::encodeName(QFileInfo(QFile::decodeName(dir)).absoluteFilePath());
@@ -43,8 +83,25 @@ int main(int argc, char* argv[]) {
   cNodePopulater populater;
   populater.SetScanThreads(threads);
   const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point asked;
+  std::thread stopper;
+  if (stopAfter >= 0) {
+    stopper = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(stopAfter));
+      asked = std::chrono::steady_clock::now();
+      populater.RequestStop();
+    });
+  }
   const double bytes = cNodePopulaterPeer::Scan(populater, FileName::FromBytes(path));
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  const auto end = std::chrono::steady_clock::now();
+  if (stopper.joinable()) {
+    stopper.join();
+    const std::chrono::duration<double, std::milli> latency = end - asked;
+    std::printf("stopped=%d stop_latency_ms=%.1f\n", populater.Stopped() ? 1 : 0,
+                populater.Stopped() ? latency.count() : 0.0);
+    return 0;
+  }
+  const std::chrono::duration<double> seconds = end - start;
   std::printf("folders=%d bytes=%.0f seconds=%.3f\n", cNodePopulaterPeer::Records(populater), bytes,
               seconds.count());
   return 0;

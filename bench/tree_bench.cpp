@@ -5,6 +5,8 @@
 //                           the same items, then the breakdown (GraphNode) of the node and
 //                           the list's sorts by name and by size
 //   tree_bench --make-wide N DIR   makes DIR with N subfolders of one byte each
+//   tree_bench --new-folders N DIR  makes DIR/p/old, scans DIR, then makes N empty folders
+//                           in DIR/p and times the expansion of p that measures them
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +116,30 @@ int Wide(const QString& key) {
   return 0;
 }
 
+int NewFolders(int count, const char* dir) {
+  const QByteArray base = QFile::encodeName(QFileInfo(QFile::decodeName(dir)).absoluteFilePath());
+  if (::mkdir(base.constData(), 0755) != 0 || ::mkdir((base + "/p").constData(), 0755) != 0 ||
+      ::mkdir((base + "/p/old").constData(), 0755) != 0) {
+    std::perror(dir);
+    return 1;
+  }
+  const QString key = KeyOf(dir);
+  QtTreeView view;
+  cNodePopulater populater;
+  populater.SetoTreeView(&view);
+  populater.SetRoot(key);
+  populater.PopulateNode(key);
+  for (int i = 0; i < count; ++i) {
+    ::mkdir((base + "/p/new" + QByteArray::number(i)).constData(), 0755);
+  }
+  QElapsedTimer timer;
+  timer.start();
+  populater.ExpandNode(view.Nodes().Item(key + QStringLiteral("p/")));
+  std::printf("new_folders=%d children=%d seconds=%.3f\n", count,
+              view.Nodes().Item(key + QStringLiteral("p/")).Children(), Seconds(timer));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -124,12 +150,15 @@ int main(int argc, char* argv[]) {
   if (argc == 4 && std::strcmp(argv[1], "--make-wide") == 0) {
     return MakeWide(std::atoi(argv[2]), argv[3]);
   }
+  if (argc == 4 && std::strcmp(argv[1], "--new-folders") == 0) {
+    return NewFolders(std::atoi(argv[2]), argv[3]);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--wide") == 0) {
     return Wide(KeyOf(argv[2]));
   }
   if (argc == 2) {
     return ScanAndFirstLevel(KeyOf(argv[1]));
   }
-  std::fprintf(stderr, "usage: tree_bench DIR | --wide DIR | --make-wide N DIR\n");
+  std::fprintf(stderr, "usage: tree_bench DIR | --wide DIR | --make-wide N DIR | --new-folders N DIR\n");
   return 2;
 }

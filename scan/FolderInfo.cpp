@@ -1,38 +1,248 @@
 #include "FolderInfo.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "FileName.h"
 
-bool FolderInfo::Add(const QString& key, bool hasSubFolders, std::uint64_t total) {
-  return Add(FileName::ToBytes(key), hasSubFolders, total);
-}
-
-bool FolderInfo::Add(const QByteArray& path, bool hasSubFolders, std::uint64_t total) {
-  if (records_.contains(path)) {
+bool FolderInfo::Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total,
+                     std::uint8_t flags) {
+  if (id >= folders_.size()) {
+    folders_.resize(std::max<std::size_t>(id + 1, folders_.size() + folders_.size() / 2));
+  }
+  Folder& folder = folders_[id];
+  if (folder.position != 0) {
     return false;
   }
-  records_.insert(path, Entry{total, static_cast<std::uint32_t>(records_.size() + 1), hasSubFolders});
+  folder.total = total;
+  folder.nameAt = names_.size();
+  folder.nameLength = static_cast<std::uint32_t>(name.size());
+  folder.parent = parent;
+  folder.position = static_cast<std::uint32_t>(++count_);
+  folder.flags = flags;
+  names_.insert(names_.end(), name.begin(), name.end());
+  if (parent == kNoParent) {
+    roots_.push_back(id);
+  } else {
+    Index(id);
+  }
   return true;
 }
 
-bool FolderInfo::Contains(const QString& key) const { return records_.contains(FileName::ToBytes(key)); }
+void FolderInfo::Merge(FolderInfo&& scan) {
+  if (count_ == 0) {
+    *this = std::move(scan);
+    return;
+  }
+  const auto offset = static_cast<std::uint32_t>(folders_.size());
+  const std::uint64_t nameOffset = names_.size();
+  names_.insert(names_.end(), scan.names_.begin(), scan.names_.end());
+  for (Folder folder : scan.folders_) {
+    if (folder.position != 0) {
+      folder.nameAt += nameOffset;
+      folder.position += static_cast<std::uint32_t>(count_);
+      if (folder.parent != kNoParent) {
+        folder.parent += offset;
+      }
+    }
+    folders_.push_back(folder);
+  }
+  count_ += scan.count_;
+  for (std::size_t id = offset; id < folders_.size(); ++id) {
+    if (folders_[id].position != 0 && folders_[id].parent != kNoParent) {
+      Index(static_cast<std::uint32_t>(id));
+    }
+  }
+  for (const std::uint32_t scanRoot : scan.roots_) {
+    const std::uint32_t root = scanRoot + offset;
+    const QByteArray key = Name(root).toByteArray();
+    const qsizetype cut = key.lastIndexOf('/', key.size() - 2);
+    const std::uint32_t parent = cut > 0 ? Lookup(FileName::FromBytes(key.left(cut + 1))) : kNoParent;
+    const QByteArray last = key.mid(cut + 1, key.size() - cut - 2);
+    if (parent != kNoParent && !last.isEmpty() && Child(parent, last) == kNoParent && !Contains(FileName::FromBytes(key))) {
+      // Hangs below its parent by its own name, so that its key is not stored whole.
+      Folder& folder = folders_[root];
+      folder.parent = parent;
+      folder.nameAt += static_cast<std::uint64_t>(cut + 1);
+      folder.nameLength = static_cast<std::uint32_t>(last.size());
+      Index(root);
+    } else {
+      roots_.push_back(root);
+    }
+  }
+}
 
 std::optional<QString> FolderInfo::Record(const QString& key) const {
   const std::optional<Values> values = Find(key);
   if (!values) {
     return std::nullopt;
   }
-  return QLatin1Char(values->hasSubFolders ? '1' : '0') + QString::number(values->total);
+  return QLatin1Char(values->hasSubFolders ? '1' : '0') + Decimal(values->total);
 }
 
 std::optional<FolderInfo::Values> FolderInfo::Find(const QString& key) const {
-  const auto it = records_.constFind(FileName::ToBytes(key));
-  if (it == records_.cend()) {
+  const std::uint32_t id = Lookup(key);
+  if (id == kNoParent) {
     return std::nullopt;
   }
-  return Values{it->hasSubFolders, it->total};
+  const Folder& folder = folders_[id];
+  return Values{(folder.flags & kHasSubFolders) != 0, folder.total, (folder.flags & kIncomplete) != 0,
+                (folder.flags & kNotEntered) == 0};
 }
 
 int FolderInfo::Position(const QString& key) const {
-  const auto it = records_.constFind(FileName::ToBytes(key));
-  return it == records_.cend() ? 0 : static_cast<int>(it->position);
+  const std::uint32_t id = Lookup(key);
+  return id == kNoParent ? 0 : static_cast<int>(folders_[id].position);
+}
+
+std::vector<std::pair<QByteArray, QString>> FolderInfo::Records() const {
+  std::vector<std::pair<QByteArray, QString>> records;
+  for (std::size_t id = 0; id < folders_.size(); ++id) {
+    const Folder& folder = folders_[id];
+    if (folder.position != 0) {
+      records.emplace_back(Key(static_cast<std::uint32_t>(id)),
+                           QLatin1Char((folder.flags & kHasSubFolders) != 0 ? '1' : '0') + Decimal(folder.total));
+    }
+  }
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+bool FolderInfo::KeyLess(std::uint32_t a, std::uint32_t b) const {
+  const auto chain = [this](std::uint32_t id) {
+    std::vector<std::uint32_t> ids;
+    for (; id != kNoParent; id = folders_[id].parent) {
+      ids.push_back(id);
+    }
+    std::reverse(ids.begin(), ids.end());
+    return ids;
+  };
+  const std::vector<std::uint32_t> up = chain(a);
+  const std::vector<std::uint32_t> down = chain(b);
+  std::size_t i = 0;
+  while (i < up.size() && i < down.size() && up[i] == down[i]) {
+    ++i;
+  }
+  if (i == up.size() || i == down.size()) {
+    return up.size() < down.size();  // an ancestor's key is a prefix of its descendants'
+  }
+  // Keys part at this level: compare the names each followed by its "/" (a root's name ends in one).
+  const QByteArrayView x = Name(up[i]);
+  const QByteArrayView y = Name(down[i]);
+  const std::size_t common = static_cast<std::size_t>(std::min(x.size(), y.size()));
+  const int order = std::memcmp(x.data(), y.data(), common);
+  if (order != 0 || x.size() == y.size()) {
+    return order < 0;
+  }
+  const auto next = [&](QByteArrayView name) {
+    return static_cast<unsigned char>(static_cast<std::size_t>(name.size()) > common ? name[common] : '/');
+  };
+  return next(x) < next(y);
+}
+
+void FolderInfo::AddUp(std::uint32_t id, ByteTotal bytes) {
+  for (; id != kNoParent; id = folders_[id].parent) {
+    folders_[id].total += bytes;
+  }
+}
+
+QString FolderInfo::Decimal(ByteTotal value) {
+  char digits[40];
+  char* at = digits + sizeof digits;
+  do {
+    *--at = static_cast<char>('0' + static_cast<int>(value % 10));
+    value /= 10;
+  } while (value != 0);
+  return QString::fromLatin1(at, digits + sizeof digits - at);
+}
+
+QByteArrayView FolderInfo::Name(std::uint32_t id) const {
+  const Folder& folder = folders_[id];
+  return QByteArrayView(names_.data() + folder.nameAt, folder.nameLength);
+}
+
+QByteArray FolderInfo::Key(std::uint32_t id) const {
+  std::vector<std::uint32_t> ids;
+  for (; id != kNoParent; id = folders_[id].parent) {
+    ids.push_back(id);
+  }
+  QByteArray key;
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    key += Name(*it);
+    if (it != ids.rbegin()) {
+      key += '/';
+    }
+  }
+  return key;
+}
+
+std::uint32_t FolderInfo::Lookup(const QString& keyText) const {
+  const QByteArray key = FileName::ToBytes(keyText);
+  for (const std::uint32_t root : roots_) {
+    const QByteArrayView rootName = Name(root);
+    if (!key.startsWith(rootName)) {
+      continue;
+    }
+    std::uint32_t id = root;
+    qsizetype at = rootName.size();
+    while (id != kNoParent && at < key.size()) {
+      const qsizetype slash = key.indexOf('/', at);
+      if (slash <= at) {
+        id = kNoParent;
+        break;
+      }
+      id = Child(id, QByteArrayView(key.constData() + at, slash - at));
+      at = slash + 1;
+    }
+    if (id != kNoParent) {
+      return id;
+    }
+  }
+  return kNoParent;
+}
+
+std::size_t FolderInfo::Hash(std::uint32_t parent, QByteArrayView name) {
+  const std::size_t h = std::hash<std::string_view>()(std::string_view(name.data(), static_cast<std::size_t>(name.size())));
+  return h ^ (static_cast<std::size_t>(parent) * 0x9E3779B97F4A7C15ull);
+}
+
+std::uint32_t FolderInfo::Child(std::uint32_t parent, QByteArrayView name) const {
+  if (table_.empty()) {
+    return kNoParent;
+  }
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t slot = Hash(parent, name) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = table_[slot];
+    if (entry == 0) {
+      return kNoParent;
+    }
+    const std::uint32_t id = entry - 1;
+    if (folders_[id].parent == parent && Name(id) == name) {
+      return id;
+    }
+  }
+}
+
+void FolderInfo::Index(std::uint32_t id) {
+  if ((indexed_ + 1) * 2 > table_.size()) {
+    std::vector<std::uint32_t> old = std::move(table_);
+    table_.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+    for (const std::uint32_t entry : old) {
+      if (entry != 0) {
+        Place(entry - 1);
+      }
+    }
+  }
+  Place(id);
+  ++indexed_;
+}
+
+void FolderInfo::Place(std::uint32_t id) {
+  const std::size_t mask = table_.size() - 1;
+  std::size_t slot = Hash(folders_[id].parent, Name(id)) & mask;
+  while (table_[slot] != 0) {
+    slot = (slot + 1) & mask;
+  }
+  table_[slot] = id + 1;
 }

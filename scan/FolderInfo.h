@@ -1,40 +1,90 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
+
+// A byte count wide enough that no sum of 64-bit file sizes overflows it.
+using ByteTotal = unsigned __int128;
 
 // The scan's per-folder records, keyed by folder key (exact comparison). A record reads as
 // text: the has-subfolders digit ("1" or "0") followed by the folder's total in bytes in
-// decimal ("00", "14096", "0123"). Keys are held as their file-name bytes and records as
-// numbers, so that a hundred thousand folders cost a few megabytes.
+// decimal ("00", "14096", "0123"). Each folder is stored once, as its parent's number and
+// its own name bytes, so memory grows with the number of folders and not with the length
+// of their keys (a chain 10,000 deep costs no more than 10,000 siblings); the key is built
+// again on lookup.
 class FolderInfo {
  public:
-  // Stores the record of `key`; false, changing nothing, when the key is already there.
-  bool Add(const QString& key, bool hasSubFolders, std::uint64_t total);
-  // The same with the key given as its file-name bytes (kept as given, without a copy).
-  bool Add(const QByteArray& path, bool hasSubFolders, std::uint64_t total);
-  int Count() const { return static_cast<int>(records_.size()); }
-  bool Contains(const QString& key) const;
+  static constexpr std::uint32_t kNoParent = UINT32_MAX;
+  enum Flag : std::uint8_t {
+    kHasSubFolders = 1,
+    kIncomplete = 2,  // this folder, or one below it, could not be read in full
+    kNotEntered = 4,  // not listed: it could not be opened, lies on a pseudo file system or loops
+  };
+
+  // Stores folder `id` (ids are small and dense, given out by the scan) with its parent's id
+  // (kNoParent for the scan's root, whose `name` is then its whole key) and the bytes of its
+  // name. False, changing nothing, when the id is already stored.
+  bool Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total, std::uint8_t flags);
+  // Takes over the records of a finished scan. A key already present keeps its first record;
+  // a scan whose root's parent folder is stored here hangs below it.
+  void Merge(FolderInfo&& scan);
+
+  int Count() const { return count_; }
+  bool Contains(const QString& key) const { return Lookup(key) != kNoParent; }
   // The record text of `key`, or nothing when the scan did not record that folder.
   std::optional<QString> Record(const QString& key) const;
   struct Values {
     bool hasSubFolders;
-    std::uint64_t total;
+    ByteTotal total;
+    bool incomplete;  // it or a folder below it could not be read in full
+    bool entered;     // false: the scan counted it as empty without listing it
   };
   // The record of `key` as values, or nothing.
   std::optional<Values> Find(const QString& key) const;
   // 1-based position in the order the records were stored, or 0 when missing.
   int Position(const QString& key) const;
+  // Every key (as bytes) with its record text, sorted by key.
+  std::vector<std::pair<QByteArray, QString>> Records() const;
+
+  // What the hard-link rule needs: parents, key order and adding bytes up to the root.
+  std::uint32_t Parent(std::uint32_t id) const { return folders_[id].parent; }
+  bool KeyLess(std::uint32_t a, std::uint32_t b) const;
+  void AddUp(std::uint32_t id, ByteTotal bytes);
+  ByteTotal Total(std::uint32_t id) const { return folders_[id].total; }
+  bool HasSubFolders(std::uint32_t id) const { return (folders_[id].flags & kHasSubFolders) != 0; }
+
+  static QString Decimal(ByteTotal value);
+  // The one conversion of a total to the program's size type.
+  static double ToDouble(ByteTotal value) { return static_cast<double>(value); }
 
  private:
-  struct Entry {
-    std::uint64_t total;
-    std::uint32_t position;
-    bool hasSubFolders;
+  struct Folder {
+    ByteTotal total = 0;
+    std::uint64_t nameAt = 0;
+    std::uint32_t nameLength = 0;
+    std::uint32_t parent = kNoParent;
+    std::uint32_t position = 0;  // 0: no record under this id
+    std::uint8_t flags = 0;
   };
-  QHash<QByteArray, Entry> records_;
+
+  QByteArrayView Name(std::uint32_t id) const;
+  QByteArray Key(std::uint32_t id) const;
+  std::uint32_t Lookup(const QString& key) const;
+  std::uint32_t Child(std::uint32_t parent, QByteArrayView name) const;
+  void Index(std::uint32_t id);
+  void Place(std::uint32_t id);
+  static std::size_t Hash(std::uint32_t parent, QByteArrayView name);
+
+  std::vector<Folder> folders_;
+  std::vector<char> names_;
+  std::vector<std::uint32_t> roots_;
+  std::vector<std::uint32_t> table_;  // open addressing over (parent, name): id + 1, 0 for free
+  std::size_t indexed_ = 0;
+  int count_ = 0;
 };

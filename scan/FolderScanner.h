@@ -1,44 +1,51 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
-#include <cstdint>
+#include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "DirectoryLister.h"
-#include "ScanCounters.h"
+#include "FolderInfo.h"
+#include "ScanContext.h"
 
-// Walks a folder and everything below it once and reports one record per folder, each
-// folder after all of its subfolders. Sizes are apparent sizes, summed as whole numbers.
-//
-// Which entries count is the lister's rule (names beginning with "." never do). A folder
-// that cannot be opened or read, that lies on a kernel pseudo file system, or whose device
-// and inode are already on the current descent path (a link loop) is reported as an empty
-// folder without subfolders; its parent still counts it as a subfolder. Depth costs a
-// bounded number of open descriptors: deeper folders are reopened by name when needed.
+// Walks a folder and everything below it on one thread, depth first, and reports one
+// record per folder, each after the records of all its subfolders. The rules for each
+// folder are FolderStep's. Depth costs a bounded number of open descriptors and linear
+// time: when more folders are open than allowed, the shallowest give up their descriptors
+// (the walk needs them again only on its way back up), and a folder whose descriptor was
+// given up is reopened relative to its nearest ancestor still open, keeping the folders
+// reopened on the way.
 class FolderScanner {
  public:
-  // path: the bytes of the folder's key (the parent's, the name and "/"; FileName::FromBytes
-  // makes the key of it); hasSubFolders: it holds at least one counted subfolder; total:
-  // bytes of all files below it. Paths are bytes to keep a large scan's records small.
-  using RecordSink = std::function<void(const QByteArray& path, bool hasSubFolders, std::uint64_t total)>;
+  using Progress = std::function<void(const ScanCounters& counters)>;
 
   // At most `maxOpenFolders` descriptors are held at once (at least 2). `detail` is Sizes or
   // SizesInInodeOrder (for a rotating disk).
   explicit FolderScanner(DirectoryLister& lister, int maxOpenFolders = 64,
                          ListingDetail detail = ListingDetail::Sizes);
 
-  // Scans the folder with key `rootKey` (an absolute path ending in "/"); returns its total.
-  // `counters`, when given, is bumped once per folder read.
-  std::uint64_t Scan(const QString& rootKey, bool& hasSubFolders, const RecordSink& sink,
-                     ScanCounters* counters = nullptr);
+  // Called between folders about every `interval`.
+  void SetProgress(Progress progress, std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+  // A flag that stops the walk when it turns true; without one the scan has a flag of its own.
+  void SetStop(std::atomic<bool>* stop) { stop_ = stop; }
+
+  // Scans the folder with key `rootKey` (an absolute path ending in "/") into `records`
+  // (which should be empty). Stopped leaves a part of the records.
+  ScanOutcome Scan(const QString& rootKey, FolderInfo& records);
+
+  // The walk itself, on the calling thread, delivering records to `context`; `tick` runs
+  // between folders when given.
+  void Walk(const QString& rootKey, ScanContext& context, const std::function<void()>& tick = {});
 
  private:
-  struct Frame;
-  class Walk;
+  class Walker;
 
   DirectoryLister& lister_;
   int maxOpenFolders_;
   ListingDetail detail_;
+  Progress progress_;
+  std::chrono::milliseconds interval_{100};
+  std::atomic<bool>* stop_ = nullptr;
 };

@@ -2,43 +2,63 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
 #include "DirectoryLister.h"
-#include "FolderScanner.h"
+#include "FolderInfo.h"
+#include "ScanContext.h"
 #include "ScanCounters.h"
+#include "ScanPolicy.h"
 
 // The scan of a whole chosen folder, spread over a pool of worker threads while the calling
-// thread waits. It reports exactly the records of FolderScanner (same keys, flags and whole
-// totals, each folder after all of its subfolders), delivered on the calling thread once the
-// walk is over. The link-loop bound is per branch: a folder is not entered when its device
-// and inode are among its own ancestors'. At most `maxHeldFolders` descriptors are kept
-// open for folders whose subfolders are still to be opened; past that, subfolders are opened
-// by their whole path.
+// thread stores the records and shows progress. It gives exactly the records of
+// FolderScanner (the same per-folder step), whatever the number of threads.
+//
+// Descriptors: the scan holds at most a quarter of the soft descriptor limit (read at each
+// scan), which also bounds the number of workers; folders kept open for opening their
+// subfolders take what the workers leave, and past that subfolders are opened by their
+// whole path. A worker that cannot be started leaves its share to the others (the calling
+// thread walks when none starts). A failure on any walking thread stops the others and is
+// raised again on the calling thread.
 class ParallelFolderScanner {
  public:
-  // Called on the calling thread about every `interval` while the workers run.
+  // Called on the calling thread about every `interval` while the scan runs.
   using Progress = std::function<void(const ScanCounters& counters)>;
 
-  // threads: worker count (at least 1). With one thread the sequential walk runs on it.
-  ParallelFolderScanner(DirectoryLister& lister, int threads, int maxHeldFolders = 256);
+  // threads: worker count; 0 asks the policy. With one thread the sequential walk runs.
+  ParallelFolderScanner(DirectoryLister& lister, ScanPolicy& policy, int threads = 0);
 
   void SetProgress(Progress progress, std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+  // A flag that stops the scan when it turns true (within a few milliseconds, also in the
+  // middle of a large folder); without one the scan has a flag of its own.
+  void SetStop(std::atomic<bool>* stop) { stop_ = stop; }
+  // Caps the folders held open for their subfolders (tests make it small).
+  void SetMaxHeldFolders(int maxHeld) { maxHeldCap_ = maxHeld; }
 
-  std::uint64_t Scan(const QString& rootKey, bool& hasSubFolders, const FolderScanner::RecordSink& sink);
+  // Scans the folder with key `rootKey` into `records` (which should be empty). A completed
+  // scan holds one record per folder with every hard-linked file counted once; a stopped
+  // one holds a part.
+  ScanOutcome Scan(const QString& rootKey, FolderInfo& records);
 
-  // One worker per core; one when the folder lies on a rotating disk, where a parallel walk
-  // would make the heads seek back and forth.
-  static int DefaultThreads(const QString& rootKey);
+  // The descriptor budget of a scan under a soft limit of `limit` descriptors.
+  static int DescriptorBudget(int limit);
 
  private:
-  class Pool;
+  ScanOutcome WalkAlone(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget);
+  ScanOutcome WalkPool(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget,
+                       int threads);
+  std::function<void()> Tick(ScanContext& context, FolderInfo& records);
+  void Drive(ScanContext& context, FolderInfo& records, const std::function<bool(std::chrono::milliseconds)>& wait,
+             std::chrono::milliseconds drainInterval);
 
   DirectoryLister& lister_;
+  ScanPolicy& policy_;
   int threads_;
-  int maxHeldFolders_;
+  int maxHeldCap_ = 1 << 20;
   Progress progress_;
   std::chrono::milliseconds interval_{100};
+  std::atomic<bool>* stop_ = nullptr;
 };

@@ -1,17 +1,25 @@
 #include "cNodePopulater.h"
 
 #include "FileName.h"
+#include "FolderScanner.h"
 #include "NumberPattern.h"
 #include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 
-cNodePopulater::cNodePopulater(DirectoryLister* lister)
-    : lister_(lister != nullptr ? lister : &PosixDirectoryLister::Shared()) {}
+cNodePopulater::cNodePopulater(DirectoryLister* lister, ScanPolicy* policy)
+    : lister_(lister != nullptr ? lister : &PosixDirectoryLister::Shared()),
+      policy_(policy != nullptr ? policy : &PosixScanPolicy::Shared()) {}
 
 void cNodePopulater::SetRoot(const QString& sRootFolder) {
-  TreeNodeCollection& nodes = oTreeView_->Nodes();
-  nodes.Clear();
+  stopRequested_.store(false, std::memory_order_relaxed);
+  // The scan comes first, so that a stopped or failed one leaves the tree as it was.
   bool hasSubFolders = false;
   const double size = GetFolderSize(sRootFolder, hasSubFolders);
+  if (stopped_) {
+    return;
+  }
+  TreeNodeCollection& nodes = oTreeView_->Nodes();
+  nodes.Clear();
   TreeNode& root = nodes.Add(QString(), TreeRelationship::None, sRootFolder, NodeText(GetFolderName(sRootFolder), size));
   root.SetTag(NumberPattern::Whole(size));
   colPopulated.Add(false, sRootFolder);
@@ -22,32 +30,44 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   if (populated) {
     return;
   }
+  stopRequested_.store(false, std::memory_order_relaxed);
   // Marked first: a folder measured below (one made after the scan) cannot recurse back here.
   populated = true;
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
   QString key;
+  bool measured = false;
   for (std::int32_t i = 0; i < count; ++i) {
     const QString& name = names.at(i);
     key.reserve(sStartFolder.size() + name.size() + 1);
     key.append(sStartFolder).append(name).append(QLatin1Char('/'));
+    if (!colFolderInfo.Contains(key)) {
+      // Made after the scan: measured now, each on its own on this thread (a new folder is
+      // mostly small, and a pool with its disk probe for each would cost far more).
+      if (!measured) {
+        stopped_ = false;
+        measured = true;
+      }
+      if (stopped_ || !MeasureNewFolder(key)) {
+        key = QString();
+        continue;
+      }
+    }
     AddFolderNode(sStartFolder, key, name);
     key = QString();
+  }
+  if (stopped_ && measured) {
+    // Left open, so that the next expansion adds the folders not measured now.
+    colPopulated.Item(sStartFolder) = false;
   }
 }
 
 void cNodePopulater::AddFolderNode(const QString& parentKey, const QString& key, const QString& name) {
-  std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
-  if (!record) {
-    // Made after the scan: measured now, which also records everything below it.
-    bool hasSubFolders = false;
-    GetFolderSize(key, hasSubFolders);
-    record = colFolderInfo.Find(key);
-  }
+  const std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
   if (colPopulated.Contains(key) || !record) {
     return;
   }
-  const auto size = static_cast<double>(record->total);
+  const double size = FolderInfo::ToDouble(record->total);
   TreeNode& node = oTreeView_->Nodes().Add(parentKey, TreeRelationship::Child, key, NodeText(name, size));
   node.SetTag(NumberPattern::Whole(size));
   colPopulated.Add(false, key);
@@ -67,6 +87,11 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
   PopulateNode(N.Key());
 }
 
+bool cNodePopulater::FolderIncomplete(const QString& key) const {
+  const std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
+  return record && record->incomplete;
+}
+
 QString cNodePopulater::NodeText(const QString& name, double size) {
   const QString sizeText = FormatSize(size);
   QString text;
@@ -76,14 +101,51 @@ QString cNodePopulater::NodeText(const QString& name, double size) {
   return text;
 }
 
+// Runs one scan into fresh records and keeps them only when it completed.
+bool cNodePopulater::Measure(const std::function<ScanOutcome(FolderInfo&)>& scan) {
+  struct BusyMark {
+    std::atomic<bool>& busy;
+    explicit BusyMark(std::atomic<bool>& b) : busy(b) { busy.store(true, std::memory_order_relaxed); }
+    ~BusyMark() { busy.store(false, std::memory_order_relaxed); }
+  } mark(busy_);
+  FolderInfo records;
+  if (scan(records) == ScanOutcome::Stopped) {
+    stopped_ = true;
+    return false;
+  }
+  colFolderInfo.Merge(std::move(records));
+  return true;
+}
+
+bool cNodePopulater::MeasureNewFolder(const QString& key) {
+  return Measure([&](FolderInfo& records) {
+    FolderScanner scanner(*lister_, ParallelFolderScanner::DescriptorBudget(policy_->DescriptorLimit()));
+    scanner.SetStop(&stopRequested_);
+    if (scanProgress_) {
+      scanner.SetProgress(scanProgress_);
+    }
+    return scanner.Scan(key, records);
+  });
+}
+
 double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolders) {
-  const int threads = scanThreads_ > 0 ? scanThreads_ : ParallelFolderScanner::DefaultThreads(sFolder);
-  ParallelFolderScanner scanner(*lister_, threads);
-  scanner.SetProgress(scanProgress_);
-  const std::uint64_t total = scanner.Scan(sFolder, bHasSubFolders,
-                                           [this](const QByteArray& path, bool hasSubFolders, std::uint64_t size) {
-                                             // A folder measured before keeps its first record.
-                                             colFolderInfo.Add(path, hasSubFolders, size);
-                                           });
-  return static_cast<double>(total);
+  stopped_ = false;
+  bHasSubFolders = false;
+  ByteTotal total = 0;
+  Measure([&](FolderInfo& records) {
+    ParallelFolderScanner scanner(*lister_, *policy_, scanThreads_);
+    scanner.SetProgress(scanProgress_);
+    scanner.SetStop(&stopRequested_);
+    const ScanOutcome outcome = scanner.Scan(sFolder, records);
+    if (const std::optional<FolderInfo::Values> root = records.Find(sFolder)) {
+      bHasSubFolders = root->hasSubFolders;
+      total = root->total;
+    }
+    return outcome;
+  });
+  if (stopped_) {
+    bHasSubFolders = false;
+    return 0;
+  }
+  return FolderInfo::ToDouble(total);
 }

@@ -3,12 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "DirectoryLister.h"
 #include "FolderInfo.h"
 #include "KeyedCollection.h"
 #include "ParallelFolderScanner.h"
+#include "ScanPolicy.h"
 #include "TreeView.h"
 
 class DrawingSurface;
@@ -26,8 +29,9 @@ class TextList;
 // Folder keys compare exactly: Linux folder names tell letter case apart.
 class cNodePopulater {
  public:
-  // `lister` reads the file system (the POSIX lister when null); it must outlive the populater.
-  explicit cNodePopulater(DirectoryLister* lister = nullptr);
+  // `lister` reads the file system (the POSIX lister when null) and `policy` chooses threads
+  // and limits (the Linux one when null); both must outlive the populater.
+  explicit cNodePopulater(DirectoryLister* lister = nullptr, ScanPolicy* policy = nullptr);
   cNodePopulater(const cNodePopulater&) = delete;
   cNodePopulater& operator=(const cNodePopulater&) = delete;
 
@@ -40,8 +44,23 @@ class cNodePopulater {
   // Adds the children of the node with key `sStartFolder` unless already added. The key must
   // be one that SetRoot or an earlier PopulateNode added (KeyError otherwise).
   void PopulateNode(const QString& sStartFolder);
-  // Clears the tree, scans `sRootFolder` (an absolute path ending in "/") and adds its node.
+  // Scans `sRootFolder` (an absolute path ending in "/"), then clears the tree and adds its
+  // node. A scan stopped by RequestStop changes nothing: the tree and both caches stay as
+  // they were. A failure of the scan (out of memory, say) is raised here, also changing
+  // nothing.
   void SetRoot(const QString& sRootFolder);
+
+  // Asks the scan or measurement under way to stop; it returns within a few milliseconds.
+  // Thread-safe: callable from the progress callback or from another thread.
+  void RequestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
+  // True when the last SetRoot, or a later measurement of folders made after the scan, was
+  // stopped by request.
+  bool Stopped() const { return stopped_.load(std::memory_order_relaxed); }
+  // True while a scan or measurement runs.
+  bool Busy() const { return busy_.load(std::memory_order_relaxed); }
+  // True when the folder of `key`, or a folder below it, could not be read in full (its
+  // total may then be short); false also for a folder without a record.
+  bool FolderIncomplete(const QString& key) const;
 
   // Worker threads of the scan (0: one per core, or one on a rotating disk).
   void SetScanThreads(int threads) { scanThreads_ = threads; }
@@ -63,11 +82,14 @@ class cNodePopulater {
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
 
   void AddFolderNode(const QString& parentKey, const QString& key, const QString& name);
+  bool MeasureNewFolder(const QString& key);
+  bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
 
   // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
   TreeView* oTreeView_ = nullptr;
   DirectoryLister* lister_;
+  ScanPolicy* policy_;
   KeyedCollection<bool> colPopulated{KeyCompare::Exact};
   FolderInfo colFolderInfo;
   ListView* lvwFolders_ = nullptr;
@@ -75,4 +97,7 @@ class cNodePopulater {
   QString fontName_;
   int scanThreads_ = 0;
   ParallelFolderScanner::Progress scanProgress_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> busy_{false};
+  std::atomic<bool> stopped_{false};
 };

@@ -9,6 +9,12 @@
 #include "cNodePopulater.h"
 
 std::int32_t cNodePopulater::GetSubFolders(const QString& sFolder, QStringList& asNames) {
+  // The scan's entry rule: a folder it counted as empty without listing it (a pseudo file
+  // system, a loop, a folder it could not open) has no subfolders here either.
+  const std::optional<FolderInfo::Values> record = colFolderInfo.Find(sFolder);
+  if (record && !record->entered) {
+    return 0;
+  }
   const int folder = lister_->Open(DirectoryLister::kNoFolder, FileName::ToBytes(sFolder).constData());
   if (folder == DirectoryLister::kNoFolder) {
     return 0;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -9,8 +10,10 @@
 struct FolderEntry {
   std::uint32_t nameOffset;  // into FolderListing::names, NUL-terminated
   std::uint32_t nameLength;
-  bool isFolder;             // a directory, or a link that resolves to one
-  std::uint64_t size;        // of a file (a link's own size); 0 for folders
+  bool isFolder;             // itself a directory; a symbolic link never is, whatever it points to
+  std::uint32_t links;       // hard links of a non-folder (st_nlink); 1 when not looked up
+  std::uint64_t size;        // of a non-folder (a link's own size); 0 for folders
+  std::uint64_t inode;       // of a non-folder with more than one link, else 0
 };
 
 // The entries of one folder, names kept in one buffer so a listing costs two allocations.
@@ -25,11 +28,13 @@ struct FolderListing {
   }
 };
 
-// Device and inode of an open folder.
+// Device and inode of an open folder, and the mount it lies on (0 when unknown).
 struct FolderIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  bool operator==(const FolderIdentity&) const = default;
+  std::uint64_t mount = 0;
+  // The same folder: the same device and inode (a bind mount shows one folder twice).
+  bool operator==(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
 // How much Read must find out about files. SizesInInodeOrder looks entries up in inode
@@ -46,17 +51,20 @@ class DirectoryLister {
 
   virtual ~DirectoryLister() = default;
 
-  // Opens the folder `name` (one name) inside the open folder `parent`, following links;
-  // with parent == kNoFolder, `name` is a whole path, of any length. Returns kNoFolder when
-  // the folder cannot be opened.
+  // Opens the folder `name` (one name) inside the open folder `parent`, never through a
+  // symbolic link; with parent == kNoFolder, `name` is a whole path, of any length (links on
+  // it are followed: it is the folder the user chose). Returns kNoFolder when the folder
+  // cannot be opened, with errno telling why (EMFILE or ENFILE: out of descriptors).
   virtual int Open(int parent, const char* name) = 0;
   virtual bool Identify(int folder, FolderIdentity& identity) = 0;
   // True for kernel pseudo file systems (proc, sysfs, ...), which hold no disk space.
   virtual bool IsPseudoFileSystem(int folder) = 0;
   // Replaces `out` with the folder's entries in listing order, leaving out "." and ".." and
   // every name that begins with "." (the program never counts those). With FoldersOnly a
-  // file's size may be left 0. Returns false when the folder cannot be read; `out` then holds
-  // what was read before the failure.
-  virtual bool Read(int folder, FolderListing& out, ListingDetail detail) = 0;
+  // file's size may be left 0. Returns false when the folder cannot be read, or when `stop`
+  // turned true while reading (checked every few thousand entries); `out` then holds what
+  // was read before.
+  virtual bool Read(int folder, FolderListing& out, ListingDetail detail,
+                    const std::atomic<bool>* stop = nullptr) = 0;
   virtual void Close(int folder) = 0;
 };

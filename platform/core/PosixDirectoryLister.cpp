@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,10 +26,10 @@ struct LinuxDirent64 {
   char d_name[];
 };
 
-int OpenAt(int parent, const char* name) {
+int OpenAt(int parent, const char* name, int extraFlags = 0) {
   int fd;
   do {
-    fd = ::openat(parent, name, kOpenFlags);
+    fd = ::openat(parent, name, kOpenFlags | extraFlags);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -45,8 +46,10 @@ int OpenLongPath(const char* path) {
     if (end > at) {
       const std::string component = whole.substr(at, end - at);
       const int next = OpenAt(fd, component.c_str());
+      const int error = errno;
       ::close(fd);
       fd = next;
+      errno = error;
     }
     at = end + 1;
   }
@@ -81,14 +84,17 @@ bool IsPseudoMagic(long type) {
 
 bool IsDot(const char* name) { return name[0] == '.'; }
 
-// Classifies one entry; false when it vanished or cannot be looked at (it is then left out).
+bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+
+// Classifies one entry by its own type: only a directory is a folder, and a symbolic link
+// counts as a file of its own size, never followed. False when the entry vanished or
+// cannot be looked at (it is then left out).
 bool Classify(int folder, const char* name, unsigned char type, ListingDetail detail, FolderEntry& entry) {
   if (type == DT_DIR) {
     entry.isFolder = true;
     return true;
   }
-  const bool plainFile = type == DT_REG || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
-  if (plainFile && detail == ListingDetail::FoldersOnly) {
+  if (type != DT_UNKNOWN && detail == ListingDetail::FoldersOnly) {
     entry.isFolder = false;
     return true;
   }
@@ -96,19 +102,12 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
   if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
     return false;
   }
-  if (S_ISDIR(st.st_mode)) {
-    entry.isFolder = true;
-    return true;
+  entry.isFolder = S_ISDIR(st.st_mode);
+  if (!entry.isFolder) {
+    entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    entry.links = st.st_nlink > 1 ? static_cast<std::uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX)) : 1;
+    entry.inode = entry.links > 1 ? static_cast<std::uint64_t>(st.st_ino) : 0;
   }
-  if (S_ISLNK(st.st_mode)) {
-    struct stat target;
-    if (::fstatat(folder, name, &target, AT_NO_AUTOMOUNT) == 0 && S_ISDIR(target.st_mode)) {
-      entry.isFolder = true;
-      return true;
-    }
-  }
-  entry.isFolder = false;
-  entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   return true;
 }
 
@@ -116,7 +115,7 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
 
 int PosixDirectoryLister::Open(int parent, const char* name) {
   if (parent != kNoFolder) {
-    return OpenAt(parent, name);
+    return OpenAt(parent, name, O_NOFOLLOW);
   }
   const int fd = OpenAt(AT_FDCWD, name);
   if (fd < 0 && errno == ENAMETOOLONG) {
@@ -126,12 +125,13 @@ int PosixDirectoryLister::Open(int parent, const char* name) {
 }
 
 bool PosixDirectoryLister::Identify(int folder, FolderIdentity& identity) {
-  struct stat st;
-  if (::fstat(folder, &st) != 0) {
+  struct statx st;
+  if (::statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO | STATX_MNT_ID, &st) != 0) {
     return false;
   }
-  identity.device = st.st_dev;
-  identity.inode = st.st_ino;
+  identity.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  identity.inode = st.stx_ino;
+  identity.mount = (st.stx_mask & STATX_MNT_ID) != 0 ? st.stx_mnt_id : 0;
   return true;
 }
 
@@ -140,7 +140,8 @@ bool PosixDirectoryLister::IsPseudoFileSystem(int folder) {
   return ::fstatfs(folder, &fs) == 0 && IsPseudoMagic(fs.f_type);
 }
 
-bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail detail) {
+bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail detail,
+                                const std::atomic<bool>* stop) {
   out.Clear();
   struct Pending {
     std::size_t entry;
@@ -152,6 +153,9 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
   alignas(LinuxDirent64) char buffer[64 * 1024];
   bool complete = true;
   for (;;) {
+    if (Stopped(stop)) {
+      return false;
+    }
     const long got = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
     if (got == 0) {
       break;
@@ -170,7 +174,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       if (IsDot(name)) {
         continue;
       }
-      FolderEntry entry{0, 0, false, 0};
+      FolderEntry entry{0, 0, false, 1, 0, 0};
       if (inodeOrder) {
         pending.push_back(Pending{out.entries.size(), dirent->d_ino, dirent->d_type});
       } else if (!Classify(folder, name, dirent->d_type, detail, entry)) {
@@ -186,7 +190,11 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
   if (inodeOrder) {
     std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.inode < b.inode; });
     std::vector<bool> vanished(out.entries.size(), false);
-    for (const Pending& p : pending) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      if (i % 1024 == 0 && Stopped(stop)) {
+        return false;
+      }
+      const Pending& p = pending[i];
       FolderEntry& entry = out.entries[p.entry];
       vanished[p.entry] = !Classify(folder, out.Name(entry), p.type, ListingDetail::Sizes, entry);
     }

@@ -9,7 +9,8 @@ class PosixDirectoryLister : public DirectoryLister {
   int Open(int parent, const char* name) override;
   bool Identify(int folder, FolderIdentity& identity) override;
   bool IsPseudoFileSystem(int folder) override;
-  bool Read(int folder, FolderListing& out, ListingDetail detail) override;
+  bool Read(int folder, FolderListing& out, ListingDetail detail,
+            const std::atomic<bool>* stop = nullptr) override;
   void Close(int folder) override;
 
   // A process-wide instance.

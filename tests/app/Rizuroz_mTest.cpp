@@ -219,6 +219,10 @@ class RequestingLister : public PosixDirectoryLister {
         while (!requestTaken.load() && std::chrono::steady_clock::now() < until) {
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+      } else {
+        // On the window's thread the folder is slow to open: longer than the interval at
+        // which a measurement shows its progress, and with it lets pending events through.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
       }
     }
     return PosixDirectoryLister::Open(parent, name);

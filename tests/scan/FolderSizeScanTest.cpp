@@ -42,7 +42,7 @@ TEST_F(FolderSizeScan, RecordsFollowTheEntryRules) {
   tree.File("bad\xff name/z", 5);
   tree.Link("files/a", "filelink");     // counts its own 7 bytes
   tree.Link("nowhere", "dangling");     // counts its own 7 bytes
-  tree.Link("../files", "holder/tofiles");  // a folder: its 30 bytes count again below holder
+  tree.Link("../files", "holder/tofiles");  // a link to a folder: its own 8 bytes, not walked
 
   bool hasSub = false;
   const double total = Scan(hasSub);
@@ -51,8 +51,8 @@ TEST_F(FolderSizeScan, RecordsFollowTheEntryRules) {
     QByteArray folder;
     const char* record;
   } cases[] = {
-      {"", "18000000082"}, {"empty/", "00"},        {"files/", "030"},
-      {"holder/", "130"},  {"holder/sub/", "00"},   {"holder/tofiles/", "030"},
+      {"", "18000000060"}, {"empty/", "00"},        {"files/", "030"},
+      {"holder/", "18"},   {"holder/sub/", "00"},
       {"big/", "08000000000"}, {"Music/", "01"},    {"music/", "02"},
       {"bad\xff name/", "05"},
   };
@@ -62,33 +62,37 @@ TEST_F(FolderSizeScan, RecordsFollowTheEntryRules) {
     EXPECT_EQ(*record, QString::fromLatin1(c.record)) << c.folder.constData();
   }
   EXPECT_FALSE(Record(".cache/"));
-  EXPECT_EQ(total, 8000000082.0);
+  EXPECT_FALSE(Record("holder/tofiles/"));
+  EXPECT_EQ(total, 8000000060.0);
   EXPECT_TRUE(hasSub);
-  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 10);
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 9);
   // Post-order: the root's record is the last one stored.
-  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey()), 10);
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey()), 9);
   EXPECT_LT(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey() + "holder/sub/"),
             cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey() + "holder/"));
 }
 
-TEST_F(FolderSizeScan, UnlistableAndLoopingFoldersCountAsEmptySubfolders) {
+TEST_F(FolderSizeScan, UnlistableFoldersCountAsEmptySubfoldersAndAreMarked) {
   tree.Folder("open");
   tree.File("open/f", 40);
   tree.Folder("open/locked");
   tree.File("open/locked/hidden", 1000);
-  tree.Folder("loop");
-  tree.File("loop/g", 2);
-  tree.Link("..", "loop/up");
-  tree.Link("/proc", "kernel");
+  tree.Folder("open/fine");
+  tree.File("open/fine/g", 2);
 
   lister.denied.insert("locked");
   bool hasSub = false;
   EXPECT_EQ(Scan(hasSub), 42.0);
-  EXPECT_EQ(*Record("open/"), QStringLiteral("140"));
+  EXPECT_EQ(*Record("open/"), QStringLiteral("142"));
   EXPECT_EQ(*Record("open/locked/"), QStringLiteral("00"));
-  EXPECT_EQ(*Record("loop/"), QStringLiteral("12"));
-  EXPECT_EQ(*Record("loop/up/"), QStringLiteral("00"));
-  EXPECT_EQ(*Record("kernel/"), QStringLiteral("00"));
+  EXPECT_EQ(*Record("open/fine/"), QStringLiteral("02"));
+  // The folder that could not be read, and every folder above it, are marked.
+  for (const char* folder : {"", "open/", "open/locked/"}) {
+    EXPECT_TRUE(populater.FolderIncomplete(FileName::FromBytes(tree.Root() + folder))) << folder;
+  }
+  EXPECT_FALSE(populater.FolderIncomplete(FileName::FromBytes(tree.Root() + "open/fine/")));
+  QStringList names;
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, FileName::FromBytes(tree.Root() + "open/locked/"), names), 0);
   EXPECT_EQ(lister.open.load(), 0) << "every listing that was opened is closed";
 }
 
@@ -119,13 +123,13 @@ TEST_F(FolderSizeScan, GetSubFoldersSortsCaseBlindAndLeavesArrayWhenNone) {
   tree.Folder("gamma");
   tree.File("file", 3);
   tree.Folder(".dot");
-  tree.Link("gamma", "zeta-link");
+  tree.Link("gamma", "zeta-link");  // a link, not a folder
   tree.Folder("beta/only-files");
   tree.File("beta/only-files/f", 1);
 
   QStringList names;
-  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey(), names), 4);
-  EXPECT_EQ(names, (QStringList{"Alpha", "beta", "gamma", "zeta-link"}));
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey(), names), 3);
+  EXPECT_EQ(names, (QStringList{"Alpha", "beta", "gamma"}));
 
   QStringList untouched{"kept"};
   const QString filesOnly = FileName::FromBytes(tree.Root() + "beta/only-files/");

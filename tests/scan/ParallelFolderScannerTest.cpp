@@ -1,61 +1,47 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <random>
 #include <thread>
 
-#include "FileName.h"
 #include "CountingLister.h"
+#include "FileName.h"
 #include "FolderScanner.h"
 #include "ParallelFolderScanner.h"
 #include "TempTree.h"
+#include "TestPolicy.h"
 
 namespace {
 
-struct Result {
-  std::uint64_t total = 0;
-  bool hasSub = false;
-  std::vector<std::pair<QString, QString>> records;  // key, record text, in delivery order
-};
+using Records = std::vector<std::pair<QByteArray, QString>>;
 
-Result Collect(const std::function<std::uint64_t(bool&, const FolderScanner::RecordSink&)>& scan) {
-  Result result;
-  result.total = scan(result.hasSub, [&](const QByteArray& path, bool sub, std::uint64_t total) {
-    result.records.emplace_back(FileName::FromBytes(path), QLatin1Char(sub ? '1' : '0') + QString::number(total));
-  });
-  return result;
+Records Sequential(DirectoryLister& lister, const QString& root) {
+  FolderInfo records;
+  EXPECT_EQ(FolderScanner(lister).Scan(root, records), ScanOutcome::Completed);
+  return records.Records();
 }
 
-// Every folder's record comes after the records of all folders below it.
-void ExpectPostOrder(const Result& result) {
-  std::map<QString, std::size_t> at;
-  for (std::size_t i = 0; i < result.records.size(); ++i) {
-    at[result.records[i].first] = i;
-  }
-  for (const auto& [key, index] : at) {
-    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'), -2);
-    const auto parent = at.find(key.left(slash + 1));
-    if (parent != at.end() && parent->first != key) {
-      EXPECT_LT(index, parent->second) << key.toStdString();
-    }
-  }
-}
-
-// A random tree with files, dot entries, links to files and folders, loops and a deep chain.
+// A random tree with files, dot entries, links to files and folders, hard links across
+// folders (dot folders too), a link loop and a deep chain.
 void MakeRandomTree(TempTree& tree, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<QByteArray> folders{""};
+  std::vector<QByteArray> dotFolders;
   for (int i = 0; i < 300; ++i) {
     const QByteArray parent = folders[random() % folders.size()];
     const QByteArray name = parent + (random() % 7 == 0 ? "." : "") + "d" + QByteArray::number(i);
     tree.Folder(name);
-    if (!name.contains("/.") && !name.startsWith(".")) {
-      folders.push_back(name + "/");
-    }
+    (name.contains("/.") || name.startsWith(".") ? dotFolders : folders).push_back(name + "/");
   }
+  std::vector<QByteArray> files;
   for (int i = 0; i < 1500; ++i) {
     const QByteArray parent = folders[random() % folders.size()];
-    tree.File(parent + (random() % 9 == 0 ? ".f" : "f") + QByteArray::number(i), random() % 100000);
+    files.push_back(parent + (random() % 9 == 0 ? ".f" : "f") + QByteArray::number(i));
+    tree.File(files.back(), random() % 100000);
+  }
+  for (int i = 0; i < 60; ++i) {
+    const QByteArray& file = files[random() % files.size()];
+    const std::vector<QByteArray>& in = random() % 5 == 0 && !dotFolders.empty() ? dotFolders : folders;
+    tree.HardLink(file, in[random() % in.size()] + "h" + QByteArray::number(i));
   }
   for (int i = 0; i < 12; ++i) {
     const QByteArray from = folders[random() % folders.size()];
@@ -81,26 +67,19 @@ TEST(ParallelFolderScanner, GivesTheSequentialRecordsOnEveryThreadCount) {
     CountingLister lister;
     lister.denied.insert("locked");
 
-    const Result reference = Collect([&](bool& sub, const FolderScanner::RecordSink& sink) {
-      return FolderScanner(lister).Scan(tree.RootKey(), sub, sink);
-    });
-    ASSERT_GT(reference.records.size(), 500u);
+    const Records reference = Sequential(lister, tree.RootKey());
+    ASSERT_GT(reference.size(), 500u);
     for (int threads : {1, 2, 8}) {
+      TestPolicy policy(threads);
+      ParallelFolderScanner scanner(lister, policy);
       // A small descriptor bound makes the whole-path fallback part of the test.
-      ParallelFolderScanner scanner(lister, threads, 4);
-      int progressCalls = 0;
-      scanner.SetProgress([&](const ScanCounters&) { ++progressCalls; }, std::chrono::milliseconds(1));
-      const Result parallel = Collect([&](bool& sub, const FolderScanner::RecordSink& sink) {
-        return scanner.Scan(tree.RootKey(), sub, sink);
-      });
-      EXPECT_EQ(parallel.total, reference.total) << threads;
-      EXPECT_EQ(parallel.hasSub, reference.hasSub);
-      auto a = reference.records, b = parallel.records;
-      std::sort(a.begin(), a.end());
-      std::sort(b.begin(), b.end());
-      EXPECT_EQ(a, b) << "seed " << seed << ", threads " << threads;
-      ExpectPostOrder(parallel);
-      EXPECT_EQ(parallel.records.back().first, tree.RootKey());
+      scanner.SetMaxHeldFolders(4);
+      scanner.SetProgress([](const ScanCounters&) {}, std::chrono::milliseconds(1));
+      FolderInfo records;
+      ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed);
+      EXPECT_EQ(records.Records(), reference) << "seed " << seed << ", threads " << threads;
+      // Every folder's record is stored after those below it: the root's comes last.
+      EXPECT_EQ(records.Position(tree.RootKey()), records.Count());
       EXPECT_EQ(lister.open.load(), 0);
       EXPECT_LE(lister.maxOpen.load(), 64 + 4 + 2 * threads);
     }
@@ -111,14 +90,89 @@ TEST(ParallelFolderScanner, ProgressRunsOnTheCallingThread) {
   TempTree tree;
   tree.Chain("", "c", 200, 1);
   PosixDirectoryLister lister;
-  ParallelFolderScanner scanner(lister, 4);
+  TestPolicy policy(4);
+  ParallelFolderScanner scanner(lister, policy);
   const std::thread::id caller = std::this_thread::get_id();
   bool elsewhere = false;
   scanner.SetProgress([&](const ScanCounters&) { elsewhere |= std::this_thread::get_id() != caller; },
                       std::chrono::milliseconds(1));
-  bool sub = false;
-  EXPECT_EQ(scanner.Scan(tree.RootKey(), sub, [](const QByteArray&, bool, std::uint64_t) {}), 1u);
+  FolderInfo records;
+  ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed);
+  EXPECT_EQ(*records.Record(tree.RootKey()), QStringLiteral("11"));
   EXPECT_FALSE(elsewhere);
+}
+
+// Every level of a chain also holds a sibling folder, so the walk climbs back to folders
+// whose descriptors it gave up; it reopens them from the nearest ancestor still open.
+TEST(FolderScanner, FewDescriptorsOnADeepBushyChain) {
+  TempTree tree;
+  QByteArray level;
+  for (int depth = 0; depth < 60; ++depth) {
+    tree.Folder(level + "side");
+    tree.File(level + "side/f", depth + 1);
+    tree.Folder(level + "deep");
+    level += "deep/";
+  }
+  CountingLister lister;
+  const Records reference = Sequential(lister, tree.RootKey());
+  ASSERT_EQ(reference.size(), 121u);
+  for (int maxOpen : {2, 3, 5}) {
+    CountingLister bounded;
+    FolderInfo records;
+    ASSERT_EQ(FolderScanner(bounded, maxOpen).Scan(tree.RootKey(), records), ScanOutcome::Completed);
+    EXPECT_EQ(records.Records(), reference) << maxOpen;
+    EXPECT_LE(bounded.maxOpen.load(), maxOpen + 1) << maxOpen;
+    EXPECT_EQ(bounded.open.load(), 0);
+  }
+  const auto root = std::find_if(reference.begin(), reference.end(),
+                                 [&](const auto& record) { return record.first == tree.Root(); });
+  ASSERT_NE(root, reference.end());
+  EXPECT_EQ(root->second, QStringLiteral("1") + QString::number(60 * 61 / 2));
+}
+
+// With no worker thread to start, the calling thread walks alone and still calls progress.
+TEST(ParallelFolderScanner, ScansOnTheCallingThreadWhenNoWorkerStarts) {
+  TempTree tree;
+  MakeRandomTree(tree, 4);
+  CountingLister lister;
+  const Records reference = Sequential(lister, tree.RootKey());
+  for (int threads : {1, 6}) {
+    TestPolicy policy(threads);
+    policy.threadsFail = true;
+    ParallelFolderScanner scanner(lister, policy);
+    int progressCalls = 0;
+    scanner.SetProgress([&](const ScanCounters&) { ++progressCalls; }, std::chrono::milliseconds(0));
+    FolderInfo records;
+    ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed) << threads;
+    EXPECT_EQ(records.Records(), reference) << threads;
+    EXPECT_GT(progressCalls, 0) << threads;
+    EXPECT_EQ(lister.open.load(), 0);
+  }
+}
+
+// Fails every listing made on a thread other than the one that built it.
+class ThrowingLister : public CountingLister {
+ public:
+  std::thread::id caller = std::this_thread::get_id();
+  bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
+    if (std::this_thread::get_id() != caller) {
+      throw std::bad_alloc();
+    }
+    return CountingLister::Read(folder, out, detail, stop);
+  }
+};
+
+TEST(ParallelFolderScanner, FailureOnAWorkerIsRaisedOnTheCallingThread) {
+  TempTree tree;
+  MakeRandomTree(tree, 5);
+  for (int threads : {1, 4}) {
+    ThrowingLister lister;
+    TestPolicy policy(threads);
+    ParallelFolderScanner scanner(lister, policy);
+    FolderInfo records;
+    EXPECT_THROW(scanner.Scan(tree.RootKey(), records), std::bad_alloc) << threads;
+    EXPECT_EQ(lister.open.load(), 0) << threads;
+  }
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ void TempTree::Link(const QByteArray& target, const QByteArray& relative) {
   Check(::symlink(target.constData(), path.constData()) == 0, "symlink", path);
 }
 
+void TempTree::HardLink(const QByteArray& existing, const QByteArray& relative) {
+  const QByteArray path = Root() + relative;
+  Check(::link((Root() + existing).constData(), path.constData()) == 0, "link", path);
+}
+
 void TempTree::Remove(const QByteArray& relative) {
   const QByteArray path = Root() + relative;
   RemoveAll(path);

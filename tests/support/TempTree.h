@@ -24,6 +24,8 @@ class TempTree {
   // A file of exactly `size` bytes (sparse: it takes no disk space).
   void File(const QByteArray& relative, std::int64_t size);
   void Link(const QByteArray& target, const QByteArray& relative);
+  // Another name for the existing file `existing` (both relative).
+  void HardLink(const QByteArray& existing, const QByteArray& relative);
   void Remove(const QByteArray& relative);
   // A chain of `depth` nested folders named `name` below `relative` (paths may pass PATH_MAX);
   // returns the chain's relative key suffix ("name/name/.../").

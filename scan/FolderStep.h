@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <vector>
+
+#include "DirectoryLister.h"
+#include "FolderInfo.h"
+#include "ScanContext.h"
+
+// The one step that both walks take for each folder: open it, identify it, apply the entry
+// rules, read its entries, split them into files and subfolders and count them.
+//
+// A folder is listed unless it cannot be opened, lies on a kernel pseudo file system (seen
+// where the device changes), or has the device and inode of one of its own ancestors (a
+// bind mount that loops); then it counts as an empty folder without subfolders. Only a
+// directory is a folder: a symbolic link counts its own size and is never followed. A file
+// with more than one hard link is left out of the folder's sum and handed to the scan's
+// hard-link rule instead.
+class FolderStep {
+ public:
+  // True when `identity` is that of one of the folder's ancestors.
+  using OnPath = std::function<bool(const FolderIdentity& identity)>;
+  // Gives up one descriptor the walk holds; false when it holds none it can spare.
+  using GiveBack = std::function<bool()>;
+
+  struct Outcome {
+    bool entered = false;   // listed
+    bool complete = true;   // opened and read in full
+    ByteTotal files = 0;    // bytes of the files counted in this folder
+  };
+
+  explicit FolderStep(ScanContext& context) : context_(context) {}
+
+  // Opens `name` in `parent` (a whole path when parent is kNoFolder). An open that fails for
+  // want of descriptors is tried again after `giveBack`, or after a short wait.
+  int Open(int parent, const char* name, const GiveBack& giveBack);
+  // Reads the folder of `handle` (kNoFolder when its open failed) with id `folder` below the
+  // folder `parent` (null for the scan's root). After it, Subfolders() lists the subfolders'
+  // names. The handle stays open. `onPath` is asked only where the folder lies on another
+  // device or mount than its parent: only there can a folder repeat one of its ancestors.
+  Outcome Read(int handle, std::uint32_t folder, const FolderIdentity* parent, const OnPath& onPath);
+
+  const FolderListing& Subfolders() const { return listing_; }
+  const FolderIdentity& Identity() const { return identity_; }
+  // Hands the hard links seen so far to the scan.
+  void FlushHardLinks() { context_.AddHardLinks(links_); }
+
+ private:
+  ScanContext& context_;
+  FolderListing listing_;
+  FolderIdentity identity_;
+  std::vector<HardLink> links_;
+};
