@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QHeaderView>
 #include <QThread>
 
@@ -158,7 +159,14 @@ TEST_F(MainWindow, ExitEndsTheProcessAtOnce) {
   tree.File("a/f", 10);
   ChooseFolder(tree.RootKey());
   window->SetEndProgram({});
-  EXPECT_EXIT(window->Cmd_Exit_Click(), ::testing::ExitedWithCode(0), "");
+  // The child runs the test again with a tree of its own, which its end leaves behind unless
+  // it goes first; the scan's records are all the exit needs.
+  EXPECT_EXIT(
+      {
+        QDir(QFile::decodeName(tree.Root())).removeRecursively();
+        window->Cmd_Exit_Click();
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
