@@ -305,9 +305,14 @@ pick_folder() {
   fi
   window=$main
   park_pointer
-  # The scan has ended once the tree shows the folder; the window then has the focus back.
-  wait_region_changes 8 40 241 497 "$scale" "$work/tree-before.png" "$STEP_SECONDS" ||
-    fail "the tree did not show the picked folder within $STEP_SECONDS s"
+  # The scan has ended once the tree shows the folder and holds still (while the picker
+  # closes, its leftovers change the picture too); the window then has the focus back.
+  local deadline=$((SECONDS + STEP_SECONDS))
+  while :; do
+    settled_region 8 40 241 497 "$scale" "$work/tree-now.png"
+    [ "$(compare -metric AE "$work/tree-before.png" "$work/tree-now.png" null: 2>&1 || true)" = 0 ] || break
+    [ "$SECONDS" -lt "$deadline" ] || fail "the tree did not show the picked folder within $STEP_SECONDS s"
+  done
   wait_focus "$main"
 }
 
