@@ -275,12 +275,25 @@ click_exit_and_expect_success() {
 }
 
 # type_into_picker PICKER PATH: the path typed into the picker's file-name field, which
-# has the keyboard focus when the picker has it, replacing what the field held.
+# has the keyboard focus when the picker has it, replacing what the field held. The picker
+# reacts to every folder typed (it lists it and may go there, later under load), so the
+# path goes a folder at a time, each once the picker holds still; then Return.
 type_into_picker() {
-  local picker=$1 path=$2
+  local picker=$1 rest=$2 part main=$window
   wait_focus "$picker"
+  window=$picker
   xdotool key ctrl+a
-  xdotool type --delay 10 "$path"
+  while [ -n "$rest" ]; do
+    if [[ $rest == */* ]]; then
+      part=${rest%%/*}/
+    else
+      part=$rest
+    fi
+    rest=${rest#"$part"}
+    xdotool type --delay 10 "$part"
+    settled_screenshot "$work/picker.png"
+  done
+  window=$main
   xdotool key Return
 }
 
