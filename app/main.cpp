@@ -1,10 +1,19 @@
 #include <QApplication>
 
+#include <cstdio>
+
 #include "FontSetup.h"
+#include "GraphicalSession.h"
 #include "Rizuroz_m.h"
 
 int main(int argc, char* argv[]) {
+  if (!GraphicalSession::Available()) {
+    std::fprintf(stderr, "%s\n", GraphicalSession::NeedsSessionLine());
+    return 1;
+  }
+  GraphicalSession::BeginGuard();
   QApplication application(argc, argv);
+  GraphicalSession::EndGuard();
   FontSetup::Install();
   Rizuroz_m window;
   window.show();

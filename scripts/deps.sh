@@ -1,11 +1,21 @@
 # Sourced by the other scripts: installs the Debian packages the build and the tests need,
 # only those that are missing, with sudo when not root.
-RIZUROZ_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgtest-dev libgmock-dev
-  xvfb xauth x11-utils xdotool imagemagick
+# Settings every script honours:
+#   RIZUROZ_BUILD_DIR  the build folder (default: build/ in the source tree)
+#   RIZUROZ_JOBS       the most build jobs (and test processes) at once (default: nproc)
+# What building the program needs, with the fonts its window uses.
+RIZUROZ_BUILD_PACKAGES=(
+  build-essential cmake ninja-build pkg-config qt6-base-dev
   fonts-ipafont-gothic fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev file
+)
+# What scripts/run needs on a machine without a display: a virtual screen and a way to
+# photograph the window on it.
+RIZUROZ_HEADLESS_PACKAGES=(xvfb xdotool imagemagick)
+# Everything: the build, the tests, the desktop and package checks.
+RIZUROZ_PACKAGES=(
+  "${RIZUROZ_BUILD_PACKAGES[@]}" "${RIZUROZ_HEADLESS_PACKAGES[@]}"
+  libgtest-dev libgmock-dev xauth x11-utils
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 rizuroz_install_missing() {
@@ -36,13 +46,22 @@ rizuroz_install_missing() {
     { echo "error: apt-get install failed for: ${missing[*]}" >&2; return 1; }
 }
 
+RIZUROZ_BUILD_DIR=${RIZUROZ_BUILD_DIR:-$RIZUROZ_ROOT/build}
+RIZUROZ_JOBS=${RIZUROZ_JOBS:-$(nproc)}
+if ! [[ $RIZUROZ_JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "error: RIZUROZ_JOBS must be a positive whole number, not '$RIZUROZ_JOBS'" >&2
+  exit 2
+fi
+
+# rizuroz_configure_build TARGET [CMAKE_ARGUMENTS...]: configures $RIZUROZ_BUILD_DIR and
+# builds TARGET there ("all" for everything).
 rizuroz_configure_build() {
-  local build_dir=$1
+  local target=$1
   shift
   local generator=()
-  if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+  if [ ! -f "$RIZUROZ_BUILD_DIR/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
     generator=(-G Ninja)
   fi
-  cmake -S "$RIZUROZ_ROOT" -B "$build_dir" "${generator[@]}" "$@" &&
-    cmake --build "$build_dir" --parallel "$(nproc)"
+  cmake -S "$RIZUROZ_ROOT" -B "$RIZUROZ_BUILD_DIR" "${generator[@]}" "$@" &&
+    cmake --build "$RIZUROZ_BUILD_DIR" --target "$target" --parallel "$RIZUROZ_JOBS"
 }

@@ -31,46 +31,14 @@ truncate -s 1500K "$fixture/gamma/g.bin"
 truncate -s 800K "$fixture/delta/inner/d.bin"
 truncate -s 100K "$fixture/loose.txt"
 
-# Screenshots until two in a row agree, so that painting has settled.
-settled_screenshot() {
-  local file=$1
-  import -window "$window" "$file"
-  for _ in $(seq 1 20); do
-    sleep 0.3
-    import -window "$window" "$file.next.png"
-    if [ "$(compare -metric AE "$file" "$file.next.png" null: 2>&1)" = 0 ]; then
-      rm -f "$file.next.png"
-      return 0
-    fi
-    mv "$file.next.png" "$file"
-  done
-  fail "the window kept changing; last screenshot in $file"
-}
-
-# pick_fixture_folder SCALE: the folder button, then the path typed into the picker.
-pick_fixture_folder() {
-  local scale=$1 main=$window
-  click_at 34 20 "$scale"
-  park_pointer
-  find_window "Select a folder."
-  xdotool type --delay 10 "$fixture"
-  sleep 0.3
-  xdotool key Return
-  wait_window_gone "Select a folder."
-  window=$main
-}
-
 # shoot SCALE: the window at that factor, with the fixture's breakdown, then ended.
 shoot() {
   local scale=$1
   start_program env QT_SCALE_FACTOR="$scale" "$program"
   find_window Rizuroz
   check_client_size "$scale"
-  pick_fixture_folder "$scale"
-  settled_screenshot "$work/tree$scale.png"
-  # The root node's text, first row of the tree (8, 40, 241 x 497).
-  click_at 40 48 "$scale"
-  park_pointer
+  pick_folder "$fixture" "$scale"
+  click_root_node "$scale"
   settled_screenshot "$shots/rizuroz-scale$scale.png"
   click_exit_and_expect_success "$scale"
 }

@@ -26,11 +26,9 @@ metainfo="$share/metainfo/org.example.rizuroz.metainfo.xml"
 [ -f "$entry" ] || fail "no desktop entry at ${entry#"$root"}"
 [ -f "$metainfo" ] || fail "no metainfo at ${metainfo#"$root"}"
 
-# Hints (such as two main categories, which the entry has on purpose) are not faults.
+# Not even a hint (two main categories would give one).
 report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
-if grep -E 'error:|warning:' <<<"$report"; then
-  fail "desktop-file-validate found faults"
-fi
+[ -z "$report" ] || fail "desktop-file-validate: $report"
 appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree"
 
@@ -41,7 +39,7 @@ key() {
 if [ -z "$(key Comment)" ] || [ -z "$(key 'Comment\[ja\]')" ]; then
   fail "an English and a Japanese comment are needed"
 fi
-[ "$(key Categories)" = "Utility;System;Filesystem;" ] || fail "Categories are '$(key Categories)'"
+[ "$(key Categories)" = "System;Filesystem;" ] || fail "Categories are '$(key Categories)'"
 program=$(key Exec)
 [ -x "$root/usr/bin/$program" ] || fail "Exec '$program' is not installed in bin/"
 icon=$(key Icon)

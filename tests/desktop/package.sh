@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package built by CPack: named rizuroz, depending on the Qt 6 libraries and the
-# fonts and on no build tool, holding the program, its desktop entry, icons and metainfo
-# under /usr and nothing else; extracted with dpkg-deb -x, its program passes the same
+# fonts and on no build tool, holding the program, its manual page, changelog and copyright
+# file, desktop entry, icons and metainfo under /usr and nothing else; lintian reports
+# neither error nor warning on it; extracted with dpkg-deb -x, its program passes the same
 # real-window check as the built one.
 # Usage: package.sh BUILD_DIR
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 [ $# -eq 1 ] || fail "usage: package.sh BUILD_DIR"
 build=$1
-require_tools cpack dpkg-deb dpkg-shlibdeps file
+require_tools cpack dpkg-deb dpkg-shlibdeps file lintian
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(cat "$work/cpack.log")"
@@ -32,6 +33,9 @@ fi
 
 expected_files=(
   ./usr/bin/rizuroz
+  ./usr/share/man/man1/rizuroz.1.gz
+  ./usr/share/doc/rizuroz/changelog.gz
+  ./usr/share/doc/rizuroz/copyright
   ./usr/share/applications/org.example.rizuroz.desktop
   ./usr/share/metainfo/org.example.rizuroz.metainfo.xml
   ./usr/share/icons/hicolor/scalable/apps/rizuroz.svg
@@ -56,6 +60,13 @@ done | sort -u >"$work/expected-folders"
 grep '/$' "$work/entries" | grep -vx './' | sort >"$work/folders"
 extra=$(comm -23 "$work/folders" "$work/expected-folders")
 [ -z "$extra" ] || fail "the package has other folders: $extra"
+
+# Lintian at its default level: informational tags may stay, errors and warnings may not.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+if grep -E '^[EW]: ' "$work/lintian.log"; then
+  fail "lintian reports errors or warnings"
+fi
+echo "lintian: no error, no warning"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

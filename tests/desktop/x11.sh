@@ -12,10 +12,13 @@ unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCA
 
 readonly CLIENT_WIDTH=593
 readonly CLIENT_HEIGHT=569
-# The longest wait for one step: the display, the window, the end of the program.
+# The longest wait for one step (the display, a window, focus, the end of the program), in
+# seconds. Every limit below scales with it; .ci/run raises it for the sanitizer build.
 readonly STEP_SECONDS=${RIZUROZ_STEP_SECONDS:-20}
 # How long the program may take to end after its Exit button is clicked.
-readonly EXIT_SECONDS=5
+readonly EXIT_SECONDS=$((STEP_SECONDS / 4 > 5 ? STEP_SECONDS / 4 : 5))
+# How long a step waits before it is taken as lost and done once more.
+readonly RETRY_SECONDS=$((STEP_SECONDS / 2))
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/rizuroz-desktop.XXXXXX")
 mkdir -m 700 "$work/runtime"
@@ -23,6 +26,9 @@ export XDG_RUNTIME_DIR="$work/runtime"
 xvfb_pid=""
 program_pid=""
 window=""
+
+# Further files and folders the EXIT trap removes.
+cleanup_paths=()
 
 cleanup() {
   local status=$?
@@ -34,7 +40,7 @@ cleanup() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  rm -rf "$work"
+  rm -rf "$work" "${cleanup_paths[@]}"
   exit "$status"
 }
 trap cleanup EXIT
@@ -60,8 +66,8 @@ require_tools() {
 # the screen holds the window at scale factor 2. Without -noreset the server resets when
 # its last client leaves, and a program connecting just then is refused.
 start_xvfb() {
-  require_tools Xvfb xdotool xwininfo xprop
-  timeout 240 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" \
+  require_tools Xvfb xdotool xwininfo xprop import compare
+  timeout $((STEP_SECONDS * 12)) Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local deadline=$((SECONDS + STEP_SECONDS))
@@ -76,38 +82,71 @@ start_xvfb() {
 }
 
 # The pointer starts in the middle of the screen, over the window; hover would change faces.
+# (`mousemove --sync` to where the pointer already is would wait for a motion that never
+# comes.)
 park_pointer() {
-  xdotool mousemove --sync 0 0
+  if ! xdotool getmouselocation 2>/dev/null | grep -q '^x:0 y:0 '; then
+    xdotool mousemove --sync 0 0
+  fi
 }
 
 # start_program COMMAND...: starts it in the background, output to $work/program.log.
 start_program() {
   window=""
-  timeout 120 "$@" >"$work/program.log" 2>&1 &
+  timeout $((STEP_SECONDS * 6)) "$@" >"$work/program.log" 2>&1 &
   program_pid=$!
 }
 
-# Sets $window to the one visible window titled NAME (default "Rizuroz").
+# visible_windows NAME: the ids of the visible windows titled NAME, one a line.
+visible_windows() {
+  xdotool search --onlyvisible --name "^${1//./\\.}\$" 2>/dev/null || true
+}
+
+# Sets $window to the one visible window titled NAME (default "Rizuroz"), waiting up to
+# SECONDS (default a step); with a SECONDS given, returns 1 instead of failing.
 find_window() {
-  local name=${1:-Rizuroz} ids deadline=$((SECONDS + STEP_SECONDS))
+  local name=${1:-Rizuroz} limit=${2:-} ids deadline
+  deadline=$((SECONDS + ${limit:-$STEP_SECONDS}))
   while :; do
-    ids=$(xdotool search --onlyvisible --name "^${name//./\\.}\$" 2>/dev/null || true)
+    ids=$(visible_windows "$name")
     if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -eq 1 ]; then
       window=$ids
       return 0
     fi
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing a window \"$name\""
-    [ "$SECONDS" -lt "$deadline" ] || fail "no single visible window \"$name\" within $STEP_SECONDS s (found: ${ids:-none})"
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      [ -z "$limit" ] || return 1
+      fail "no single visible window \"$name\" within $STEP_SECONDS s (found: ${ids:-none})"
+    fi
     sleep 0.2
   done
 }
 
-# Waits until no visible window is titled NAME.
+# Waits until no visible window is titled NAME, up to SECONDS (default a step); with a
+# SECONDS given, returns 1 instead of failing.
 wait_window_gone() {
-  local name=$1 deadline=$((SECONDS + STEP_SECONDS))
-  while xdotool search --onlyvisible --name "^${name//./\\.}\$" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "window \"$name\" still open after $STEP_SECONDS s"
+  local name=$1 limit=${2:-} deadline
+  deadline=$((SECONDS + ${limit:-$STEP_SECONDS}))
+  while [ -n "$(visible_windows "$name")" ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      [ -z "$limit" ] || return 1
+      fail "window \"$name\" still open after $STEP_SECONDS s"
+    fi
     sleep 0.2
+  done
+}
+
+# wait_focus WINDOW: waits until WINDOW has the keyboard focus. With no window manager to
+# give it, the focus is asked for if it has not come by itself within a second.
+wait_focus() {
+  local target=$1 asked=false started=$SECONDS deadline=$((SECONDS + STEP_SECONDS))
+  until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$target" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "window $target did not take the keyboard focus within $STEP_SECONDS s"
+    if ! $asked && [ $((SECONDS - started)) -ge 1 ]; then
+      xdotool windowfocus --sync "$target" 2>/dev/null || true
+      asked=true
+    fi
+    sleep 0.1
   done
 }
 
@@ -163,27 +202,189 @@ check_window_icon() {
   [ "$icon" = "_NET_WM_ICON=256,256" ] || fail "window icon: $icon"
 }
 
-# click_at X Y SCALE: a left click at logical client coordinates. The buttons poll the
-# pointer every 100 ms and act on press then release, so the pointer rests there first.
+# region_shot X Y W H SCALE FILE: that part of the window (logical pixels) into FILE.
+region_shot() {
+  local x=$1 y=$2 w=$3 h=$4 scale=$5 file=$6
+  import -window "$window" -crop "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))" +repage "$file"
+}
+
+# settled_region X Y W H SCALE FILE: that part of the window once two pictures of it in a
+# row agree (a face left by the pointer changes within the button's poll).
+settled_region() {
+  local deadline=$((SECONDS + STEP_SECONDS))
+  region_shot "$@"
+  while :; do
+    sleep 0.2
+    region_shot "${@:1:5}" "$6.next.png"
+    if [ "$(compare -metric AE "$6" "$6.next.png" null: 2>&1 || true)" = 0 ]; then
+      rm -f "$6.next.png"
+      return 0
+    fi
+    mv "$6.next.png" "$6"
+    [ "$SECONDS" -lt "$deadline" ] || fail "part of the window at $1,$2 kept changing for $STEP_SECONDS s"
+  done
+}
+
+# click_at X Y SCALE: a left click at logical client coordinates.
 click_at() {
   local x=$1 y=$2 scale=$3
   xdotool mousemove --sync --window "$window" $((x * scale)) $((y * scale))
-  sleep 0.3
   xdotool click 1
 }
 
-# Clicks the Exit button (532, 8, 53 x 25) and expects the program to end with code 0.
-click_exit_and_expect_success() {
-  local scale=$1 code=0 deadline
-  click_at 558 20 "$scale"
-  deadline=$((SECONDS + EXIT_SECONDS))
-  while kill -0 "$program_pid" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the program still runs $EXIT_SECONDS s after its Exit button was clicked"
+# click_button X Y W H SCALE: a left click in the middle of the Command button at that
+# place. The button polls the pointer every 100 ms and acts on a press while highlighted,
+# so the click waits until the face shows the pointer over it (the face changes).
+click_button() {
+  local x=$1 y=$2 w=$3 h=$4 scale=$5 deadline
+  park_pointer
+  settled_region "$x" "$y" "$w" "$h" "$scale" "$work/face-before.png"
+  xdotool mousemove --sync --window "$window" $(((x + w / 2) * scale)) $(((y + h / 2) * scale))
+  deadline=$((SECONDS + STEP_SECONDS))
+  while :; do
+    region_shot "$x" "$y" "$w" "$h" "$scale" "$work/face-now.png"
+    [ "$(compare -metric AE "$work/face-before.png" "$work/face-now.png" null: 2>&1 || true)" = 0 ] || break
+    [ "$SECONDS" -lt "$deadline" ] || fail "the button at $x,$y did not show the pointer over it within $STEP_SECONDS s"
     sleep 0.1
+  done
+  xdotool click 1
+}
+
+# The folder button (8, 8, 53 x 25) and the exit button (532, 8, 53 x 25).
+click_folder_button() { click_button 8 8 53 25 "$1"; }
+click_exit_button() { click_button 532 8 53 25 "$1"; }
+
+# Clicks the Exit button and expects the program to end with code 0; a click that did not
+# take is given once more.
+click_exit_and_expect_success() {
+  local scale=$1 code=0 deadline tries=0
+  while :; do
+    click_exit_button "$scale"
+    tries=$((tries + 1))
+    deadline=$((SECONDS + EXIT_SECONDS))
+    while kill -0 "$program_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+      sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null || break
+    [ "$tries" -lt 2 ] || fail "the program still runs $EXIT_SECONDS s after each of two clicks on its Exit button"
+    echo "the Exit click did not take; clicking once more"
   done
   wait "$program_pid" || code=$?
   program_pid=""
   [ "$code" -eq 0 ] || fail "the program ended with code $code after its Exit button was clicked"
+}
+
+# type_into_picker PICKER PATH: the path typed into the picker's file-name field, which
+# has the keyboard focus when the picker has it, replacing what the field held. The picker
+# reacts to every folder typed (it lists it and may go there, later under load), so the
+# path goes a folder at a time, each once the picker holds still; then Return.
+type_into_picker() {
+  local picker=$1 rest=$2 part main=$window
+  wait_focus "$picker"
+  window=$picker
+  xdotool key ctrl+a
+  while [ -n "$rest" ]; do
+    if [[ $rest == */* ]]; then
+      part=${rest%%/*}/
+    else
+      part=$rest
+    fi
+    rest=${rest#"$part"}
+    xdotool type --delay 10 "$part"
+    settled_screenshot "$work/picker.png"
+  done
+  window=$main
+  xdotool key Return
+}
+
+# pick_folder PATH SCALE: the folder button, then PATH typed into the picker "Select a
+# folder." A click that opened no picker, or a path that did not close it, is given once more.
+pick_folder() {
+  local path=$1 scale=$2 main=$window picker
+  region_shot 8 40 241 497 "$scale" "$work/tree-before.png"
+  click_folder_button "$scale"
+  if ! find_window "Select a folder." "$RETRY_SECONDS"; then
+    echo "the folder click opened no picker; clicking once more"
+    window=$main
+    click_folder_button "$scale"
+    find_window "Select a folder."
+  fi
+  picker=$window
+  type_into_picker "$picker" "$path"
+  if ! wait_window_gone "Select a folder." "$RETRY_SECONDS"; then
+    echo "the picker is still open after the path was typed; typing it once more"
+    type_into_picker "$picker" "$path"
+    wait_window_gone "Select a folder."
+  fi
+  window=$main
+  park_pointer
+  # The scan has ended once the tree shows the folder and holds still (while the picker
+  # closes, its leftovers change the picture too); the window then has the focus back.
+  local deadline=$((SECONDS + STEP_SECONDS))
+  while :; do
+    settled_region 8 40 241 497 "$scale" "$work/tree-now.png"
+    [ "$(compare -metric AE "$work/tree-before.png" "$work/tree-now.png" null: 2>&1 || true)" = 0 ] || break
+    [ "$SECONDS" -lt "$deadline" ] || fail "the tree did not show the picked folder within $STEP_SECONDS s"
+  done
+  wait_focus "$main"
+}
+
+# settled_screenshot FILE: screenshots of the window until two in a row agree, so that
+# painting has settled.
+settled_screenshot() {
+  local file=$1 deadline=$((SECONDS + STEP_SECONDS))
+  import -window "$window" "$file"
+  while :; do
+    sleep 0.3
+    import -window "$window" "$file.next.png"
+    if [ "$(compare -metric AE "$file" "$file.next.png" null: 2>&1 || true)" = 0 ]; then
+      rm -f "$file.next.png"
+      return 0
+    fi
+    mv "$file.next.png" "$file"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window kept changing for $STEP_SECONDS s; last screenshot in $file"
+  done
+}
+
+# wait_region_changes X Y W H SCALE BEFORE [SECONDS]: waits until that part of the window
+# differs from the picture BEFORE (made with region_shot); returns 1 after SECONDS
+# (default RETRY_SECONDS).
+wait_region_changes() {
+  local x=$1 y=$2 w=$3 h=$4 scale=$5 before=$6 deadline=$((SECONDS + ${7:-$RETRY_SECONDS}))
+  while :; do
+    region_shot "$x" "$y" "$w" "$h" "$scale" "$work/region-now.png"
+    [ "$(compare -metric AE "$before" "$work/region-now.png" null: 2>&1 || true)" = 0 ] || return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# click_until_region_changes X Y RX RY RW RH SCALE WHAT: a click at X, Y until the region
+# RX, RY, RW x RH shows the change; a click that did not take is given once more.
+click_until_region_changes() {
+  local x=$1 y=$2 rx=$3 ry=$4 rw=$5 rh=$6 scale=$7 what=$8 try
+  settled_region "$rx" "$ry" "$rw" "$rh" "$scale" "$work/region-before.png"
+  for try in 1 2; do
+    click_at "$x" "$y" "$scale"
+    park_pointer
+    if wait_region_changes "$rx" "$ry" "$rw" "$rh" "$scale" "$work/region-before.png"; then
+      return 0
+    fi
+    [ "$try" -eq 2 ] || echo "the click for $what did not take; clicking once more"
+  done
+  fail "two clicks at $x,$y did not give $what within $STEP_SECONDS s"
+}
+
+# click_root_node SCALE: a click on the tree's first row, the chosen folder, until the
+# chart (picGraph, 256, 40, 329 x 329) shows its breakdown.
+click_root_node() {
+  click_until_region_changes 40 48 256 40 329 329 "$1" "the root's breakdown"
+}
+
+# expand_root_node SCALE: a click on the first row's expander until the tree (8, 40,
+# 241 x 497) shows the root's subfolders.
+expand_root_node() {
+  click_until_region_changes 14 48 8 40 241 497 "$1" "the root's subfolders"
 }
 
 # real_window_check PROGRAM: the whole check of a program as a user starts it.

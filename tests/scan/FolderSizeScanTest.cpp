@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
 
 #include "CountingLister.h"
 #include "FileName.h"
+#include "QtTreeView.h"
 #include "TempTree.h"
 #include "cNodePopulaterPeer.h"
 
@@ -150,16 +160,43 @@ TEST_F(FolderSizeScan, NonUtf8NameIsListedAgainByItsKey) {
   EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey() + names[0] + "/", inner), 1);
 }
 
-TEST_F(FolderSizeScan, HundredThousandSubfoldersListAndSort) {
-  tree.Folder("many");
-  for (int i = 99999; i >= 0; --i) {
-    tree.Folder("many/" + QByteArray::number(i).rightJustified(6, '0'));
+// A wide folder: every child is listed, sorted without regard to case and added to the
+// tree under its parent, in order. The children are made in shuffled order, so the
+// directory's own order does not give the right one. The 100,000-child figure is
+// bench/tree_bench's; this size keeps the test quick.
+TEST_F(FolderSizeScan, WideFolderListsSortsAndAddsEveryChild) {
+  constexpr int kChildren = 5000;
+  tree.Folder("wide");
+  std::vector<int> order(kChildren);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(14));
+  const auto nameOf = [](int i) { return "sub" + QByteArray::number(i).rightJustified(5, '0'); };
+  const int wide = ::open((tree.Root() + "wide").constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(wide, 0);
+  for (const int i : order) {
+    ASSERT_EQ(::mkdirat(wide, nameOf(i).constData(), 0755), 0);
   }
+  ::close(wide);
+
   QStringList names;
-  ASSERT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey() + "many/", names), 100000);
-  EXPECT_EQ(names.first(), QStringLiteral("000000"));
-  EXPECT_EQ(names.last(), QStringLiteral("099999"));
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  ASSERT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey() + "wide/", names), kChildren);
+  ASSERT_EQ(names.size(), kChildren);
+  for (int i = 0; i < kChildren; ++i) {
+    ASSERT_EQ(names[i], QString::fromLatin1(nameOf(i))) << "at position " << i;
+  }
+
+  QtTreeView view;
+  populater.SetoTreeView(&view);
+  populater.SetRoot(tree.RootKey());
+  populater.PopulateNode(tree.RootKey());
+  TreeNode& node = view.Nodes().Item(tree.RootKey() + "wide/");
+  populater.ExpandNode(node);
+  ASSERT_EQ(node.Children(), kChildren);
+  int i = 0;
+  for (const TreeNode* child = node.Child(); child != nullptr; child = child->Next(), ++i) {
+    ASSERT_TRUE(child->Text().startsWith(QString::fromLatin1(nameOf(i)) + " [")) << child->Text().toStdString();
+  }
+  EXPECT_EQ(i, kChildren);
 }
 
 }  // namespace
