@@ -14,6 +14,7 @@
 #include "CountingLister.h"
 #include "FileName.h"
 #include "QtTreeView.h"
+#include "ShownText.h"
 #include "TempTree.h"
 #include "cNodePopulaterPeer.h"
 
@@ -194,7 +195,7 @@ TEST_F(FolderSizeScan, WideFolderListsSortsAndAddsEveryChild) {
   ASSERT_EQ(node.Children(), kChildren);
   int i = 0;
   for (const TreeNode* child = node.Child(); child != nullptr; child = child->Next(), ++i) {
-    ASSERT_TRUE(child->Text().startsWith(QString::fromLatin1(nameOf(i)) + " [")) << child->Text().toStdString();
+    ASSERT_TRUE(child->Text().startsWith(Iso(QString::fromLatin1(nameOf(i))) + " [")) << child->Text().toStdString();
   }
   EXPECT_EQ(i, kChildren);
 }
