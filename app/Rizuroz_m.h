@@ -13,6 +13,7 @@
 #include "QtListView.h"
 #include "QtTextList.h"
 #include "QtTreeView.h"
+#include "ScanInputGuard.h"
 #include "cNodePopulater.h"
 
 // The program's single window: a fixed 593 × 569 client area with the folder and exit
@@ -86,10 +87,20 @@ class Rizuroz_m : public QWidget {
   // cursor shows. At the end of the outermost run the folder label shows the chosen folder
   // again and a close asked for meanwhile takes effect. An error of `work` is dropped:
   // what was built up to it stays.
+  // While it runs, user input is swallowed but for Escape, which stops the work (as a
+  // request to close or to exit does).
   void RunPopulaterWork(const std::function<void()>& work);
+  // Asks the populater's work under way to stop.
+  void StopPopulaterWork();
+  // The folder label's text for the chosen folder (empty before the first choice).
+  QString FolderLabelText() const;
   void SetAccessibleTexts();
 
   std::unique_ptr<cNodePopulater> oNodePopulater_;
+  // The populater whose work runs: a new folder's one during its scan, else oNodePopulater_.
+  cNodePopulater* working_ = nullptr;
+  std::unique_ptr<ScanInputGuard> inputGuard_;  // while the populater works
+  bool stopAsked_ = false;  // during the outermost populater work
   // The populater the exit button let go of: never walked while the program ends, destroyed
   // with the window only where the end was replaced (tests).
   std::unique_ptr<cNodePopulater> released_;

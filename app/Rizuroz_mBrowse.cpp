@@ -11,7 +11,6 @@ void Rizuroz_m::trvFolders_NodeChosen(TreeNode& node) {
   if (populaterWork_ > 0) {
     return;
   }
-  shownKey_ = node.Key();
   trvFolders_NodeClick(node);
 }
 

@@ -19,23 +19,51 @@ void Rizuroz_m::Cmd_Folder_Click() {
   if (path.isEmpty()) {
     return;
   }
+  // The picker had the keyboard: the window takes it back, so that Escape reaches it.
+  activateWindow();
   RunPopulaterWork([this, &path] {
+    const QString previousFolder = shownFolder_;
     shownFolder_ = FileName::ForDisplay(path);
-    lbl_Folder->setText(FileName::Isolated(shownFolder_));
-    // The label is repainted now; input waits, so that nothing re-enters this handler.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    oNodePopulater_ = std::make_unique<cNodePopulater>(lister_);
-    oNodePopulater_->SetoTreeView(trvFolders);
-    oNodePopulater_->SetBreakdownTargets(lvwFolders, List2, font().family());
-    oNodePopulater_->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });
-    oNodePopulater_->SetRoot(path);
-    lbl_Folder->setText(FileName::Isolated(shownFolder_));
+    lbl_Folder->setText(FolderLabelText());
+    // The label is repainted now; other input is swallowed, so nothing re-enters this handler.
+    QCoreApplication::processEvents();
+    // The new populater replaces the old one only once its scan is complete: a stopped (or
+    // failed) scan leaves the old populater, its tree, the list, the chart and the label.
+    auto fresh = std::make_unique<cNodePopulater>(lister_);
+    fresh->SetoTreeView(trvFolders);
+    fresh->SetBreakdownTargets(lvwFolders, List2, font().family());
+    fresh->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });
+    bool complete = false;
+    working_ = fresh.get();
+    try {
+      if (!stopAsked_) {
+        fresh->SetRoot(path);
+        complete = !fresh->Stopped();
+      }
+    } catch (...) {
+      working_ = oNodePopulater_.get();
+      shownFolder_ = previousFolder;
+      throw;
+    }
+    if (!complete) {
+      working_ = oNodePopulater_.get();
+      shownFolder_ = previousFolder;
+      return;
+    }
+    oNodePopulater_ = std::move(fresh);
+    working_ = oNodePopulater_.get();
+    lbl_Folder->setText(FolderLabelText());
     oNodePopulater_->PopulateNode(path);
   });
 }
 
 void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (populaterWork_ == 0) {
+    stopAsked_ = false;
+    working_ = oNodePopulater_.get();
+    inputGuard_ = std::make_unique<ScanInputGuard>([this] { StopPopulaterWork(); });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
   ++populaterWork_;
   try {
     work();
@@ -44,36 +72,51 @@ void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
     // must not end the program from inside an event handler: what was built stays.
   }
   --populaterWork_;
-  QApplication::restoreOverrideCursor();
   if (populaterWork_ > 0) {
     return;
   }
+  QApplication::restoreOverrideCursor();
+  inputGuard_.reset();
+  working_ = nullptr;
   // A measurement shows its progress in the label; afterwards it names the folder again.
-  lbl_Folder->setText(FileName::Isolated(shownFolder_));
-  if (exitPending_) {
+  lbl_Folder->setText(FolderLabelText());
+  if (exitPending_ || closePending_) {
+    // The work was stopped for it. A close ends the program as the exit button does: freeing
+    // the caches of a large tree one by one would keep the user waiting.
     exitPending_ = false;
-    Cmd_Exit_Click();
-  } else if (closePending_) {
     closePending_ = false;
-    close();
+    Cmd_Exit_Click();
   }
+}
+
+void Rizuroz_m::StopPopulaterWork() {
+  stopAsked_ = true;
+  if (working_ != nullptr) {
+    working_->RequestStop();
+  }
+}
+
+QString Rizuroz_m::FolderLabelText() const {
+  return shownFolder_.isEmpty() ? QString() : FileName::Isolated(shownFolder_);
 }
 
 void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
   const QLocale locale;
   const double megabytes = static_cast<double>(counters.bytes.load(std::memory_order_relaxed)) / 1048576.0;
-  lbl_Folder->setText(FileName::Isolated(shownFolder_) + QStringLiteral(" — ") +
+  lbl_Folder->setText(FolderLabelText() + QStringLiteral(" — ") +
                       locale.toString(static_cast<qulonglong>(counters.folders.load(std::memory_order_relaxed))) +
-                      QStringLiteral(" folders, ") + NumberPattern::Grouped1(megabytes) + QStringLiteral(" mb"));
-  // Paint only: no user input reaches the window while the scan runs, so nothing re-enters.
-  // A request to close that arrives here waits for the end of the populater's work.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                      QStringLiteral(" folders, ") + NumberPattern::Grouped1(megabytes) +
+                      QStringLiteral(" mb (Esc: stop)"));
+  // Repaints and a request to close get through; of the user's input only Escape does (the
+  // input guard swallows the rest), so nothing re-enters the window.
+  QCoreApplication::processEvents();
 }
 
 void Rizuroz_m::Cmd_Exit_Click() {
   hide();
   if (populaterWork_ > 0) {
-    exitPending_ = true;  // as a close does, the end waits for the populater's work
+    exitPending_ = true;  // the program ends as soon as the stopped work has returned
+    StopPopulaterWork();
     return;
   }
   // The operating system takes the caches back when the process ends: walking them to free
@@ -84,8 +127,10 @@ void Rizuroz_m::Cmd_Exit_Click() {
 
 void Rizuroz_m::closeEvent(QCloseEvent* event) {
   if (populaterWork_ > 0) {
-    // Takes effect when the populater's work ends.
+    // The work stops; the program ends once it has returned.
+    hide();
     closePending_ = true;
+    StopPopulaterWork();
     event->ignore();
     return;
   }
@@ -118,8 +163,16 @@ void Rizuroz_m::trvFolders_Expand(TreeNode& node) {
   if (!oNodePopulater_) {
     return;
   }
-  // Expanding may measure folders made after the scan.
-  RunPopulaterWork([this, &node] { oNodePopulater_->ExpandNode(node); });
+  // Expanding may measure folders made after the scan; a stopped measurement adds no child
+  // and leaves the node closed, as it was.
+  RunPopulaterWork([this, &node] {
+    oNodePopulater_->ExpandNode(node);
+    if (stopAsked_) {
+      if (auto* item = dynamic_cast<QTreeWidgetItem*>(&node); item != nullptr && item->isExpanded()) {
+        trvFolders->collapseItem(item);
+      }
+    }
+  });
 }
 
 void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
@@ -128,6 +181,10 @@ void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
   }
   RunPopulaterWork([this, &node] {
     trvFolders_Expand(node);
-    oNodePopulater_->GraphNode(node, *picGraph);
+    // A stopped measurement keeps the breakdown shown.
+    if (!stopAsked_) {
+      oNodePopulater_->GraphNode(node, *picGraph);
+      shownKey_ = node.Key();
+    }
   });
 }

@@ -26,19 +26,20 @@ void cNodePopulater::SetRoot(const QString& sRootFolder) {
 }
 
 void cNodePopulater::PopulateNode(const QString& sStartFolder) {
-  bool& populated = colPopulated.Item(sStartFolder);
-  if (populated) {
+  if (colPopulated.Item(sStartFolder)) {
     return;
   }
   stopRequested_.store(false, std::memory_order_relaxed);
   // Marked first: a folder measured below (one made after the scan) cannot recurse back here.
-  populated = true;
+  colPopulated.Item(sStartFolder) = true;
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
-  QString key;
+  QStringList keys;
+  keys.reserve(count);
   bool measured = false;
   for (std::int32_t i = 0; i < count; ++i) {
     const QString& name = names.at(i);
+    QString key;
     key.reserve(sStartFolder.size() + name.size() + 1);
     key.append(sStartFolder).append(name).append(QLatin1Char('/'));
     if (!colFolderInfo.Contains(key)) {
@@ -48,17 +49,17 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
         stopped_ = false;
         measured = true;
       }
-      if (stopped_ || !MeasureNewFolder(key)) {
-        key = QString();
-        continue;
+      if (!MeasureNewFolder(key)) {
+        // Stopped: no child is added, and the next expansion measures again.
+        colPopulated.Item(sStartFolder) = false;
+        return;
       }
     }
-    AddFolderNode(sStartFolder, key, name);
-    key = QString();
+    keys.append(std::move(key));
   }
-  if (stopped_ && measured) {
-    // Left open, so that the next expansion adds the folders not measured now.
-    colPopulated.Item(sStartFolder) = false;
+  // Every child is measured before the first is added, so a stop leaves the node as it was.
+  for (std::int32_t i = 0; i < count; ++i) {
+    AddFolderNode(sStartFolder, keys.at(i), names.at(i));
   }
 }
 
@@ -81,10 +82,17 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
     return;
   }
   TreeNode* first = N.Child();
-  if (first != nullptr && first->Text() == QLatin1String("FILLER")) {
+  const bool placeholder = first != nullptr && first->Text() == QLatin1String("FILLER");
+  if (placeholder) {
     oTreeView_->Nodes().Remove(first->Index());
   }
-  PopulateNode(N.Key());
+  const QString key = N.Key();
+  PopulateNode(key);
+  if (placeholder && !colPopulated.Item(key)) {
+    // A stopped measurement added nothing: the placeholder goes back, so the node can be
+    // opened again.
+    oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), QStringLiteral("FILLER"));
+  }
 }
 
 bool cNodePopulater::FolderIncomplete(const QString& key) const {

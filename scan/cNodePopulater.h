@@ -39,10 +39,12 @@ class cNodePopulater {
   void SetoTreeView(TreeView* tree) { oTreeView_ = tree; }
 
   // Removes the node's placeholder and adds its children once. A node without children is
-  // left alone.
+  // left alone; a stopped measurement leaves the node as it was, placeholder included.
   void ExpandNode(TreeNode& N);
   // Adds the children of the node with key `sStartFolder` unless already added. The key must
-  // be one that SetRoot or an earlier PopulateNode added (KeyError otherwise).
+  // be one that SetRoot or an earlier PopulateNode added (KeyError otherwise). Folders made
+  // after the scan are measured first; when that is stopped, no child is added and the next
+  // call tries again.
   void PopulateNode(const QString& sStartFolder);
   // Scans `sRootFolder` (an absolute path ending in "/"), then clears the tree and adds its
   // node. A scan stopped by RequestStop changes nothing: the tree and both caches stay as

@@ -15,7 +15,7 @@ RIZUROZ_HEADLESS_PACKAGES=(xvfb xdotool imagemagick)
 RIZUROZ_PACKAGES=(
   "${RIZUROZ_BUILD_PACKAGES[@]}" "${RIZUROZ_HEADLESS_PACKAGES[@]}"
   libgtest-dev libgmock-dev xauth x11-utils
-  desktop-file-utils appstream dpkg-dev file lintian
+  desktop-file-utils appstream dpkg-dev file lintian python3
 )
 
 rizuroz_install_missing() {

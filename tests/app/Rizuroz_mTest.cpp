@@ -173,39 +173,22 @@ TEST_F(MainWindow, ExitEndsTheProcessAtOnce) {
 
 namespace {
 
-using MainWindowScan = WindowFixture;
-
-TEST_F(MainWindowScan, CloseDuringTheScanWaitsForItsEnd) {
-  tree.Folder("a");
-  tree.File("a/f", 10);
-  // A request to close, as the window manager's close box makes one, is pending when the
-  // handler lets pending events through before the scan.
-  whilePicking = [this] { QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection); };
-  ChooseFolder(tree.RootKey());
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(window->oNodePopulater(), nullptr) << "closing unloads the window";
-  ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1) << "the scan ran to its end first";
-  EXPECT_EQ(window->trvFolders->topLevelItem(0)->childCount(), 1);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-}  // namespace
-
-namespace {
+enum class Request { Close, Exit, Escape };
 
 // The real lister; opening a folder named "late" (one made after the scan) posts a request
-// to the window (to close, or to exit) and holds the measurement until the window has taken
-// it, as a user's request arrives while a slow folder is measured.
+// to the window (to close, to exit, or Escape) once and holds the measurement until the
+// window has taken it, as a user's request arrives while a slow folder is measured.
 class RequestingLister : public PosixDirectoryLister {
  public:
-  RequestingLister(Rizuroz_m& window, bool exit) : window_(window), exit_(exit) {}
+  RequestingLister(Rizuroz_m& window, Request request) : window_(window), request_(request) {}
   std::atomic<bool> requestTaken{false};
   bool busyCursor = false;
   bool populaterPresent = false;
 
   int Open(int parent, const char* name) override {
     const QByteArray path(name);
-    if (path == "late" || path.endsWith("/late") || path.endsWith("/late/")) {
+    if (!posted_ && (path == "late" || path.endsWith("/late") || path.endsWith("/late/"))) {
+      posted_ = true;
       QMetaObject::invokeMethod(
           &window_,
           [this] {
@@ -213,10 +196,18 @@ class RequestingLister : public PosixDirectoryLister {
                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             populaterPresent = window_.oNodePopulater() != nullptr;
             requestTaken = true;
-            if (exit_) {
-              window_.Cmd_Exit_Click();
-            } else {
-              window_.close();
+            switch (request_) {
+              case Request::Exit:
+                window_.Cmd_Exit_Click();
+                break;
+              case Request::Close:
+                window_.close();
+                break;
+              case Request::Escape:
+                QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                       : window_.trvFolders,
+                                Qt::Key_Escape);
+                break;
             }
           },
           Qt::QueuedConnection);
@@ -238,53 +229,68 @@ class RequestingLister : public PosixDirectoryLister {
 
  private:
   Rizuroz_m& window_;
-  bool exit_;
+  Request request_;
+  std::atomic<bool> posted_{false};
 };
 
 using MainWindowLaterMeasurement = WindowFixture;
 
-// A close or an exit requested while a folder made after the scan is measured (by expanding
-// or by clicking its parent) waits for the measurement, then takes effect; nothing is used
-// after it is freed (run under AddressSanitizer).
-TEST_F(MainWindowLaterMeasurement, RequestsToEndWaitForTheMeasurement) {
+// A close, an exit or Escape while a folder made after the scan is measured (by expanding
+// or by clicking its parent) stops the measurement: the node stays closed with its
+// placeholder and the breakdown stays; a close or an exit then ends the program. Nothing
+// is used after it is freed (run under AddressSanitizer).
+TEST_F(MainWindowLaterMeasurement, RequestsStopTheMeasurement) {
   const struct {
     const char* name;
     bool click;
-    bool exit;
-  } cases[] = {{"close while expanding", false, false},
-               {"close while clicking", true, false},
-               {"exit while expanding", false, true}};
+    Request request;
+  } cases[] = {{"close while expanding", false, Request::Close},
+               {"close while clicking", true, Request::Close},
+               {"exit while expanding", false, Request::Exit},
+               {"escape while expanding", false, Request::Escape},
+               {"escape while clicking", true, Request::Escape}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree fresh;
     fresh.Folder("a");
     fresh.Folder("a/old");
     fresh.File("a/old/f", 10);
-    RequestingLister lister(*window, c.exit);
+    RequestingLister lister(*window, c.request);
     window->SetDirectoryLister(&lister);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QString root = fresh.RootKey();
     ChooseFolder(root);
+    ClickNode(root);
+    const QStringList rows = Rows();
     fresh.Folder("a/late");
     fresh.File("a/late/g", 2048);
     const int endsBefore = programEnds;
+    cNodePopulater* populater = window->oNodePopulater();
 
     if (c.click) {
       ClickNode(root + "a/");
     } else {
       window->trvFolders->expandItem(ItemOf(root + "a/"));
     }
+    const bool ends = c.request != Request::Escape;
     EXPECT_TRUE(lister.requestTaken.load()) << "the request arrived during the measurement";
     EXPECT_TRUE(lister.busyCursor);
     EXPECT_TRUE(lister.populaterPresent);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->oNodePopulater(), nullptr) << "let go of once the measurement is done";
-    EXPECT_EQ(programEnds, endsBefore + (c.exit ? 1 : 0));
-    EXPECT_EQ(ChildTexts(root + "a/"),
-              (QStringList{Iso("late") + InUserLocale(" [2.0 kb]"), Iso("old") + InUserLocale(" [10 bytes]")}));
+    EXPECT_EQ(window->isVisible(), !ends);
+    EXPECT_EQ(window->oNodePopulater(), ends ? nullptr : populater);
+    EXPECT_EQ(programEnds, endsBefore + (ends ? 1 : 0));
+    EXPECT_EQ(ChildTexts(root + "a/"), QStringList{"FILLER"});
+    EXPECT_FALSE(ItemOf(root + "a/")->isExpanded());
+    EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(window->lbl_Folder->text(), Iso(root)) << "the label names the folder again";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    if (!ends) {
+      // The next expansion measures again, to its end.
+      window->trvFolders->expandItem(ItemOf(root + "a/"));
+      EXPECT_EQ(ChildTexts(root + "a/"),
+                (QStringList{Iso("late") + InUserLocale(" [2.0 kb]"), Iso("old") + InUserLocale(" [10 bytes]")}));
+    }
     window->SetDirectoryLister(nullptr);
   }
 }

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The real window on a private display: a scan of a deep generated tree is stopped with
+# Escape (the tree shown before stays), then runs to its end, then a request to close the
+# window during a scan (WM_DELETE_WINDOW, as a window manager's close box sends it) stops
+# it and ends the program. A scan is seen running by the progress text after the chosen
+# folder in the folder label; the stop and close latencies are printed.
+# Usage: stop_scan.sh PROGRAM
+# shellcheck source=tests/desktop/x11.sh
+source "$(dirname "$0")/x11.sh"
+[ $# -eq 1 ] || fail "usage: stop_scan.sh PROGRAM"
+program=$1
+[ -x "$program" ] || fail "no program at $program"
+require_tools import convert compare truncate
+# The system interpreter: a per-user shim in front of it can take a second to start.
+python=$(command -v /usr/bin/python3 || command -v python3) || fail "python3 is missing"
+
+# Time limits grow with the step time x11.sh reads (20 s by default, more under sanitizers).
+readonly FACTOR=$(((STEP_SECONDS + 19) / 20))
+# How long the program may take to end after the close request (a second on a plain build).
+readonly CLOSE_LIMIT_MS=$((1000 * FACTOR))
+# How long the label may take to name the folder again after Escape (0.2 s for the stop,
+# the rest for the screenshots that watch it).
+readonly STOP_LIMIT_MS=$((1500 * FACTOR))
+
+first="$work/first"
+mkdir -p "$first"/{alpha,beta}
+truncate -s 3M "$first/alpha/a.bin"
+truncate -s 1M "$first/beta/b.bin"
+# A chain of nested folders is walked by one thread however many cores there are, so its
+# scan lasts (over a second for 60,000 folders) while making and removing it take a few.
+# On tmpfs where there is one: removing a deep chain from a journalled disk takes long.
+chain_parent=$work
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  chain_parent=$(mktemp -d /dev/shm/rizuroz-chain.XXXXXX)
+fi
+chain="$chain_parent/chain"
+readonly CHAIN_DEPTH=60000
+chain_tool() {
+  "$python" - "$1" "$chain" "$CHAIN_DEPTH" <<'PY'
+import os, sys
+action, top, depth = sys.argv[1], sys.argv[2], int(sys.argv[3])
+if action == "make":
+    os.makedirs(top)
+    os.chdir(top)
+    for _ in range(depth):
+        os.mkdir("d")
+        os.chdir("d")
+    open("f", "w").write("x")
+elif os.path.isdir(top):
+    # From the bottom up: rm -rf takes a minute over such a chain.
+    os.chdir(top)
+    levels = 0
+    while os.path.isdir("d"):
+        os.chdir("d")
+        levels += 1
+    if os.path.exists("f"):
+        os.remove("f")
+    for _ in range(levels):
+        os.chdir("..")
+        os.rmdir("d")
+    os.chdir("..")
+    os.rmdir(top)
+PY
+}
+# Removed before the shared clean-up, which keeps the status the test ends with.
+trap 'status=$?; chain_tool remove || true; [ "$chain_parent" = "$work" ] || rmdir "$chain_parent" || true
+(exit "$status"); cleanup' EXIT
+chain_tool make
+echo "$SECONDS s: the chain is made"
+
+now_ms() { date +%s%3N; }
+
+shot() { import -window "$window" "$work/shot.png"; }
+
+# Whether the folder label (68, 12, 457 x 17) shows text right of x = 330: the progress
+# after the folder's path; the paths here are shorter.
+progress_shown() {
+  shot
+  [ "$(convert "$work/shot.png" -crop 180x11+335+15 -colorspace Gray -format '%[fx:minima<0.5]' info:)" = 1 ]
+}
+
+# The tree (8, 40, 241 x 497) as it is now, into FILE.
+tree_picture() {
+  shot
+  convert "$work/shot.png" -crop 241x497+8+40 +repage "$1"
+}
+
+same_picture() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+
+wait_until() {
+  local what=$1 deadline=$((SECONDS + STEP_SECONDS))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+    sleep 0.05
+  done
+}
+
+# pick_folder PATH: types the path into the folder picker once it has the keyboard, and
+# types it again should the picker still be open (a slow start can swallow the first keys).
+pick_folder() {
+  local path=$1 attempt deadline
+  # A button clicked before acts again once it has seen the pointer come in from outside.
+  xdotool mousemove --sync --window "$window" 34 20
+  sleep 0.3
+  xdotool mousemove --sync --window "$window" 300 300
+  sleep 0.3
+  click_at 34 20 1
+  park_pointer
+  find_window "Select a folder."
+  for attempt in 1 2 3; do
+    deadline=$((SECONDS + STEP_SECONDS))
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "the folder picker never took the keyboard"
+      sleep 0.1
+    done
+    xdotool key --delay 40 ctrl+a BackSpace
+    xdotool type --delay 10 "$path"
+    sleep 0.3
+    xdotool key Return
+    deadline=$((SECONDS + 5))
+    while xdotool search --onlyvisible --name '^Select a folder\.$' >/dev/null 2>&1; do
+      [ "$SECONDS" -lt "$deadline" ] || continue 2
+      sleep 0.2
+    done
+    window=$main
+    return 0
+  done
+  fail "the folder picker did not take $path"
+}
+
+# Sends WM_DELETE_WINDOW to the window, as a window manager does for its close box.
+request_close() {
+  "$python" - "$window" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("no display")
+event = ClientMessage()
+event.type = 33  # ClientMessage
+event.window = int(sys.argv[1])
+event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.format = 32
+event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+event.data[1] = 0  # CurrentTime
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XFlush(display)
+import time
+print(time.time_ns() // 1000000)  # when the request left
+PY
+}
+
+start_xvfb
+start_program "$program"
+find_window Rizuroz
+main=$window
+
+echo "$SECONDS s: picking the first folder"
+pick_folder "$first"
+wait_until "the first folder's tree never showed" bash -c \
+  "import -window $window $work/shot.png && [ \"\$(convert $work/shot.png -crop 120x10+30+43 -colorspace Gray -format '%[fx:minima<0.5]' info:)\" = 1 ]"
+wait_until "the label still shows progress after the first scan" eval '! progress_shown'
+tree_picture "$work/tree-first.png"
+
+# Escape during the scan; the window has the keyboard back from the picker by itself.
+echo "$SECONDS s: Escape during a scan"
+pick_folder "$chain"
+wait_until "no progress shown during the scan" progress_shown
+start=$(now_ms)
+xdotool key Escape
+wait_until "the scan went on after Escape" eval '! progress_shown'
+stop_ms=$(($(now_ms) - start))
+[ "$stop_ms" -le "$STOP_LIMIT_MS" ] || fail "the label named the folder again only $stop_ms ms after Escape"
+tree_picture "$work/tree-stopped.png"
+same_picture "$work/tree-first.png" "$work/tree-stopped.png" || fail "the tree changed although the scan was stopped"
+
+# The same folder again, to the end: its tree replaces the first.
+echo "$SECONDS s: a whole scan"
+pick_folder "$chain"
+wait_until "the chain's scan never ended" eval '! progress_shown'
+wait_until "the chain's tree never showed" eval \
+  'tree_picture "$work/tree-chain.png" && ! same_picture "$work/tree-first.png" "$work/tree-chain.png"'
+
+# A request to close during a scan ends the program.
+echo "$SECONDS s: a close request during a scan"
+pick_folder "$chain"
+wait_until "no progress shown during the last scan" progress_shown
+start=$(request_close)
+while kill -0 "$program_pid" 2>/dev/null; do
+  [ $(($(now_ms) - start)) -le $((CLOSE_LIMIT_MS + 4000)) ] || fail "the program still runs after the close request"
+  sleep 0.01
+done
+close_ms=$(($(now_ms) - start))
+code=0
+wait "$program_pid" || code=$?
+program_pid=""
+[ "$code" -eq 0 ] || fail "the program ended with code $code after the close request"
+[ "$close_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $close_ms ms after the close request (limit $CLOSE_LIMIT_MS)"
+echo "$SECONDS s: Escape: the label named the folder again after $stop_ms ms; close: the program ended after $close_ms ms"
