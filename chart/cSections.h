@@ -32,6 +32,8 @@ class cSections {
   std::shared_ptr<cSection> Item(const QString& key) const;
 
   int Count() const { return colSections.Count(); }
+  // Room for `count` elements, so that adding that many grows nothing.
+  void Reserve(int count);
   KeyCompare Compare() const { return colSections.Compare(); }
 
   // Removes the element at `position` or with `key`; later elements move up by one.
@@ -48,6 +50,8 @@ class cSections {
   // One partition pass over lFirst..lLast; leaves the scan positions in i and j.
   void Partition(int lFirst, int lLast, int& i, int& j);
   void Exchange(int i, int j);
+  // The record at a position, without a share of its ownership: the sort reads it often.
+  cSection& At(int position) const;
 
   KeyedCollection<std::shared_ptr<cSection>> colSections;
 };

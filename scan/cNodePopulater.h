@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,8 @@ class cNodePopulater {
   double GetFolderSize(const QString& sFolder, bool& bHasSubFolders);
   std::int32_t GetSubFolders(const QString& sFolder, QStringList& asNames);
   static QString FormatSize(double dSize);
+  // The same in `locale`, for callers that write many sizes.
+  static QString FormatSize(double dSize, const QLocale& locale);
   static QString GetFolderName(const QString& sPath);
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
 

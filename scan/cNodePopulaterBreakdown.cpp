@@ -1,6 +1,9 @@
 // The breakdown of one folder node into list rows and a pie chart.
 #include <cmath>
 #include <memory>
+#include <vector>
+
+#include <QLocale>
 
 #include "DrawingSurface.h"
 #include "FileName.h"
@@ -78,14 +81,20 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   if (lvwFolders_ != nullptr) {
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();
-    for (int i = 1; i <= sections.Count(); ++i) {
-      const cSection& s = *sections.Item(i);
-      ListItem& row = rows.Add(s.Key(), s.Text());
-      row.SetSize(s.Size());
-      row.SetSubItem(1, FormatSize(s.Size()));
-      row.SetSubItem(2, NumberPattern::Percent2(Share(s.Size(), selectedSize)));
-      row.SetSubItem(3, NumberPattern::Percent2(Share(s.Size(), rootSize)));
+    // The user's locale once for all the rows' numbers; the rows go in as one batch.
+    const QLocale locale;
+    std::vector<ListRow> batch(static_cast<std::size_t>(sections.Count()));
+    std::size_t at = 0;
+    for (const std::shared_ptr<cSection>& s : sections) {
+      ListRow& row = batch[at++];
+      row.key = s->Key();
+      row.text = s->Text();
+      row.size = s->Size();
+      row.subItems[0] = FormatSize(s->Size(), locale);
+      row.subItems[1] = NumberPattern::Percent2(Share(s->Size(), selectedSize), locale);
+      row.subItems[2] = NumberPattern::Percent2(Share(s->Size(), rootSize), locale);
     }
+    rows.AddRows(std::move(batch));
   }
   chart.Draw();
 }

@@ -4,16 +4,18 @@
 #include "NumberPattern.h"
 #include "cNodePopulater.h"
 
-QString cNodePopulater::FormatSize(double dSize) {
+QString cNodePopulater::FormatSize(double dSize) { return FormatSize(dSize, QLocale()); }
+
+QString cNodePopulater::FormatSize(double dSize, const QLocale& locale) {
   if (dSize < 1024) {
     const bool whole = dSize == std::floor(dSize);
     return (whole ? NumberPattern::Whole(dSize) : QString::number(dSize, 'g', 15)) + QStringLiteral(" bytes");
   }
   const double kilobytes = dSize / 1024;
   if (kilobytes < 1000) {
-    return NumberPattern::Grouped1(kilobytes) + QStringLiteral(" kb");
+    return NumberPattern::Grouped1(kilobytes, locale) + QStringLiteral(" kb");
   }
-  return NumberPattern::Grouped1(kilobytes / 1024) + QStringLiteral(" mb");
+  return NumberPattern::Grouped1(kilobytes / 1024, locale) + QStringLiteral(" mb");
 }
 
 QString cNodePopulater::GetFolderName(const QString& sPath) {
