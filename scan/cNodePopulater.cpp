@@ -1,5 +1,9 @@
 #include "cNodePopulater.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "FileName.h"
 #include "FolderScanner.h"
 #include "NumberPattern.h"
@@ -35,13 +39,22 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   populated = true;
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
-  QString key;
+  // The children go into the tree as one batch; each record is found below the parent's.
+  std::vector<NewTreeNode> nodes;
+  nodes.reserve(static_cast<std::size_t>(count));
+  colPopulated.Reserve(colPopulated.Count() + count);
+  // Merging a measured folder appends records, so the parent keeps its id.
+  const std::uint32_t parent = colFolderInfo.Id(sStartFolder);
+  const QLocale locale;
   bool measured = false;
   for (std::int32_t i = 0; i < count; ++i) {
     const QString& name = names.at(i);
+    QString key;
     key.reserve(sStartFolder.size() + name.size() + 1);
     key.append(sStartFolder).append(name).append(QLatin1Char('/'));
-    if (!colFolderInfo.Contains(key)) {
+    const QByteArray bytes = FileName::ToBytes(name);
+    std::optional<FolderInfo::Values> record = colFolderInfo.FindChild(parent, bytes, key);
+    if (!record) {
       // Made after the scan: measured now, each on its own on this thread (a new folder is
       // mostly small, and a pool with its disk probe for each would cost far more).
       if (!measured) {
@@ -49,30 +62,22 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
         measured = true;
       }
       if (stopped_ || !MeasureNewFolder(key)) {
-        key = QString();
         continue;
       }
+      record = colFolderInfo.Find(key);
     }
-    AddFolderNode(sStartFolder, key, name);
-    key = QString();
+    if (!record || colPopulated.Contains(key)) {
+      continue;
+    }
+    const double size = FolderInfo::ToDouble(record->total);
+    colPopulated.Add(false, key);
+    nodes.push_back(NewTreeNode{std::move(key), NodeText(name, size, locale), NumberPattern::Whole(size),
+                                record->hasSubFolders});
   }
+  oTreeView_->Nodes().AddChildren(sStartFolder, std::move(nodes));
   if (stopped_ && measured) {
     // Left open, so that the next expansion adds the folders not measured now.
     colPopulated.Item(sStartFolder) = false;
-  }
-}
-
-void cNodePopulater::AddFolderNode(const QString& parentKey, const QString& key, const QString& name) {
-  const std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
-  if (colPopulated.Contains(key) || !record) {
-    return;
-  }
-  const double size = FolderInfo::ToDouble(record->total);
-  TreeNode& node = oTreeView_->Nodes().Add(parentKey, TreeRelationship::Child, key, NodeText(name, size));
-  node.SetTag(NumberPattern::Whole(size));
-  colPopulated.Add(false, key);
-  if (record->hasSubFolders) {
-    oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), QStringLiteral("FILLER"));
   }
 }
 
@@ -92,12 +97,15 @@ bool cNodePopulater::FolderIncomplete(const QString& key) const {
   return record && record->incomplete;
 }
 
-QString cNodePopulater::NodeText(const QString& name, double size) {
-  const QString sizeText = FormatSize(size);
+QString cNodePopulater::NodeText(const QString& name, double size) { return NodeText(name, size, QLocale()); }
+
+QString cNodePopulater::NodeText(const QString& name, double size, const QLocale& locale) {
+  const QString sizeText = FormatSize(size, locale);
   QString text;
-  text.reserve(name.size() + sizeText.size() + 5);
+  text.reserve(name.size() + sizeText.size() + 6);
   // The name is isolated: its own direction marks cannot reorder the size text after it.
-  text.append(FileName::Isolated(name)).append(QLatin1String(" [")).append(sizeText).append(QLatin1Char(']'));
+  FileName::AppendIsolated(text, name);
+  text.append(QLatin1String(" [")).append(sizeText).append(QLatin1Char(']'));
   return text;
 }
 

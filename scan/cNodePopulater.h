@@ -84,10 +84,10 @@ class cNodePopulater {
   static QString GetFolderName(const QString& sPath);
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
 
-  void AddFolderNode(const QString& parentKey, const QString& key, const QString& name);
   bool MeasureNewFolder(const QString& key);
   bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
+  static QString NodeText(const QString& name, double size, const QLocale& locale);
 
   // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
   TreeView* oTreeView_ = nullptr;
