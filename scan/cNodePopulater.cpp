@@ -66,11 +66,10 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
       }
       record = colFolderInfo.Find(key);
     }
-    if (!record || colPopulated.Contains(key)) {
-      continue;
+    if (!record || !colPopulated.TryAdd(false, key)) {
+      continue;  // no record, or its node is there already
     }
     const double size = FolderInfo::ToDouble(record->total);
-    colPopulated.Add(false, key);
     nodes.push_back(NewTreeNode{std::move(key), NodeText(name, size, locale), NumberPattern::Whole(size),
                                 record->hasSubFolders});
   }
@@ -100,12 +99,13 @@ bool cNodePopulater::FolderIncomplete(const QString& key) const {
 QString cNodePopulater::NodeText(const QString& name, double size) { return NodeText(name, size, QLocale()); }
 
 QString cNodePopulater::NodeText(const QString& name, double size, const QLocale& locale) {
-  const QString sizeText = FormatSize(size, locale);
   QString text;
-  text.reserve(name.size() + sizeText.size() + 6);
+  text.reserve(name.size() + 24);  // the marks, " [", the longest usual size text and "]"
   // The name is isolated: its own direction marks cannot reorder the size text after it.
   FileName::AppendIsolated(text, name);
-  text.append(QLatin1String(" [")).append(sizeText).append(QLatin1Char(']'));
+  text.append(QLatin1String(" ["));
+  AppendSize(text, size, locale);
+  text.append(QLatin1Char(']'));
   return text;
 }
 

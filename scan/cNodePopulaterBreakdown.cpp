@@ -1,5 +1,6 @@
 // The breakdown of one folder node into list rows and a pie chart.
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,44 @@ double Share(double size, double of) {
   const double share = of != 0 ? size / of : 0;
   return std::isfinite(share) ? share : 0;
 }
+// A Tag as a number. Tags are whole-number decimal texts: their digits are read directly (a
+// value below 2^64 is exact there, and its conversion rounds as the text's would); any other
+// text is read the general way.
+double TagValue(const QString& tag) {
+  constexpr qsizetype kDigits = 19;  // below 10^19 < 2^64
+  if (tag.isEmpty() || tag.size() > kDigits) {
+    return tag.toDouble();
+  }
+  std::uint64_t value = 0;
+  for (const QChar c : tag) {
+    const char16_t u = c.unicode();
+    if (u < u'0' || u > u'9') {
+      return tag.toDouble();
+    }
+    value = value * 10 + (u - u'0');
+  }
+  return static_cast<double>(value);
+}
+
+// The slice text of a folder key: its last name, isolated, as shown.
+QString SliceText(const QString& key) {
+  QStringView name(key);
+  if (!name.isEmpty()) {
+    name.chop(1);
+  }  // the trailing "/"
+  const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+  if (slash >= 0) {
+    name = name.mid(slash + 1);
+  } else {
+    name = QStringView(key);  // a key without a parent is its own name
+  }
+  QString text;
+  text.reserve(name.size() + 2);
+  // Isolating first and showing then is the same as the other way round: the marks are no
+  // escaped bytes, and escaped bytes are no marks.
+  FileName::AppendIsolated(text, name);
+  return FileName::ForDisplay(text);
+}
 }  // namespace
 
 void cNodePopulater::SetBreakdownTargets(ListView* lvwFolders, TextList* legend, const QString& fontName) {
@@ -38,23 +77,25 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   Canvas.SetFontSize(9);
   Canvas.SetFontName(fontName_);
 
+  sections.Reserve(N.Children() + 1);
   double childTotal = 0;
   bool added = false;
   for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
     if (child->Text() == QLatin1String("FILLER")) {
       continue;
     }
-    const double size = child->Tag().toDouble();
+    const double size = TagValue(child->Tag());
     childTotal += size;
     if (size != 0) {
       // Isolated, so that the row, the legend line and the label keep their order.
-      sections.Add(size, -1, FileName::Isolated(FileName::ForDisplay(GetFolderName(child->Key()))), child->Key());
+      const QString key = child->Key();
+      sections.Add(size, -1, SliceText(key), key);
       added = true;
     }
   }
   // Only a positive remainder is loose files: a folder measured after the scan can make the
   // children outweigh the parent's scanned size.
-  const double looseFiles = N.Tag().toDouble() - childTotal;
+  const double looseFiles = TagValue(N.Tag()) - childTotal;
   if (looseFiles > 0) {
     sections.Add(looseFiles, -1, QStringLiteral("ファイル"), N.Key());
     added = true;
@@ -76,8 +117,8 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
 
   sections.Sort(1);
   TreeNode* selected = oTreeView_->SelectedItem();
-  const double selectedSize = (selected != nullptr ? *selected : N).Tag().toDouble();
-  const double rootSize = oTreeView_->Nodes().Item(1).Tag().toDouble();
+  const double selectedSize = TagValue((selected != nullptr ? *selected : N).Tag());
+  const double rootSize = TagValue(oTreeView_->Nodes().Item(1).Tag());
   if (lvwFolders_ != nullptr) {
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();

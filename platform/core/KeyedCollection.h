@@ -48,12 +48,21 @@ class KeyedCollection {
   // Appends `value` under `key`; throws KeyError::DuplicateKey and changes nothing when the
   // key is already there.
   T& Add(T value, const QString& key = QString()) {
+    T* added = TryAdd(std::move(value), key);
+    if (added == nullptr) {
+      throw KeyError::DuplicateKey(key);
+    }
+    return *added;
+  }
+
+  // As Add, but a key already there returns nullptr (changing nothing) instead of throwing.
+  T* TryAdd(T value, const QString& key = QString()) {
     Slot slot{key, QString(), 0, std::move(value)};
     if (!key.isEmpty()) {
       slot.folded = Fold(key);
       slot.hash = qHash(slot.folded);
       if (FindEntry(slot.folded, slot.hash) != kNone) {
-        throw KeyError::DuplicateKey(key);
+        return nullptr;
       }
       if ((keyed_ + 1) * 2 > table_.size()) {
         Rebuild(table_.empty() ? kFirstTable : table_.size() * 2);
@@ -64,7 +73,7 @@ class KeyedCollection {
       Place(HashOf(slots_.size() - 1), slots_.size() - 1);
       ++keyed_;
     }
-    return slots_.back().value;
+    return &slots_.back().value;
   }
 
   // 1-based position.
