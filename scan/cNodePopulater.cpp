@@ -7,6 +7,7 @@
 #include "FileName.h"
 #include "FolderScanner.h"
 #include "NumberPattern.h"
+#include "ParallelSlices.h"
 #include "PosixDirectoryLister.h"
 #include "PosixScanPolicy.h"
 
@@ -39,39 +40,54 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   populated = true;
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
-  // The children go into the tree as one batch; each record is found below the parent's.
-  std::vector<NewTreeNode> nodes;
-  nodes.reserve(static_cast<std::size_t>(count));
-  colPopulated.Reserve(colPopulated.Count() + count);
   // Merging a measured folder appends records, so the parent keeps its id.
   const std::uint32_t parent = colFolderInfo.Id(sStartFolder);
+  // Each child's key, record and node texts, found below the parent's record: on several
+  // threads for a large folder, as nothing here writes what another child reads.
+  std::vector<NewTreeNode> prepared(static_cast<std::size_t>(count));
+  std::vector<std::optional<FolderInfo::Values>> records(static_cast<std::size_t>(count));
+  ParallelSlices(prepared.size(), ParallelThreads(prepared.size(), kParallelChildrenFrom),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                   const QLocale locale;
+                   for (std::size_t i = begin; i < end; ++i) {
+                     const QString& name = names.at(static_cast<qsizetype>(i));
+                     QString& key = prepared[i].key;
+                     key.reserve(sStartFolder.size() + name.size() + 1);
+                     key.append(sStartFolder).append(name).append(QLatin1Char('/'));
+                     records[i] = colFolderInfo.FindChild(parent, FileName::ToBytes(name), key);
+                     if (records[i]) {
+                       Describe(prepared[i], name, *records[i], locale);
+                     }
+                   }
+                 });
+  // Then, in order on this thread, folders made after the scan and the populated marks.
+  std::vector<NewTreeNode> nodes;
+  nodes.reserve(prepared.size());
+  colPopulated.Reserve(colPopulated.Count() + count);
   const QLocale locale;
   bool measured = false;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const QString& name = names.at(i);
-    QString key;
-    key.reserve(sStartFolder.size() + name.size() + 1);
-    key.append(sStartFolder).append(name).append(QLatin1Char('/'));
-    const QByteArray bytes = FileName::ToBytes(name);
-    std::optional<FolderInfo::Values> record = colFolderInfo.FindChild(parent, bytes, key);
-    if (!record) {
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    NewTreeNode& node = prepared[i];
+    if (!records[i]) {
       // Made after the scan: measured now, each on its own on this thread (a new folder is
       // mostly small, and a pool with its disk probe for each would cost far more).
       if (!measured) {
         stopped_ = false;
         measured = true;
       }
-      if (stopped_ || !MeasureNewFolder(key)) {
+      if (stopped_ || !MeasureNewFolder(node.key)) {
         continue;
       }
-      record = colFolderInfo.Find(key);
+      records[i] = colFolderInfo.Find(node.key);
+      if (!records[i]) {
+        continue;
+      }
+      Describe(node, names.at(static_cast<qsizetype>(i)), *records[i], locale);
     }
-    if (!record || !colPopulated.TryAdd(false, key)) {
-      continue;  // no record, or its node is there already
+    if (!colPopulated.TryAdd(false, node.key)) {
+      continue;  // its node is there already
     }
-    const double size = FolderInfo::ToDouble(record->total);
-    nodes.push_back(NewTreeNode{std::move(key), NodeText(name, size, locale), NumberPattern::Whole(size),
-                                record->hasSubFolders});
+    nodes.push_back(std::move(node));
   }
   oTreeView_->Nodes().AddChildren(sStartFolder, std::move(nodes));
   if (stopped_ && measured) {
@@ -94,6 +110,14 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
 bool cNodePopulater::FolderIncomplete(const QString& key) const {
   const std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
   return record && record->incomplete;
+}
+
+void cNodePopulater::Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
+                              const QLocale& locale) {
+  const double size = FolderInfo::ToDouble(record.total);
+  node.text = NodeText(name, size, locale);
+  node.tag = NumberPattern::Whole(size);
+  node.filler = record.hasSubFolders;
 }
 
 QString cNodePopulater::NodeText(const QString& name, double size) { return NodeText(name, size, QLocale()); }

@@ -90,6 +90,11 @@ class cNodePopulater {
   bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
   static QString NodeText(const QString& name, double size, const QLocale& locale);
+  // The text, Tag and placeholder of the node of folder `name` with `record`.
+  static void Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
+                       const QLocale& locale);
+  // From this many children a node's texts are built on several threads.
+  static constexpr std::size_t kParallelChildrenFrom = 8192;
 
   // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
   TreeView* oTreeView_ = nullptr;

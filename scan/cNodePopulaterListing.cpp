@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FileName.h"
+#include "ParallelSlices.h"
 #include "cNodePopulater.h"
 
 std::int32_t cNodePopulater::GetSubFolders(const QString& sFolder, QStringList& asNames) {
@@ -116,12 +117,7 @@ void SortRange(const Keys& keys, Order& a, std::int64_t base, std::int64_t first
 // Below this many names one thread is quicker than starting others.
 constexpr std::size_t kParallelFrom = 8192;
 
-int Threads(std::size_t count) {
-  if (count < kParallelFrom) {
-    return 1;
-  }
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
+int Threads(std::size_t count) { return ParallelThreads(count, kParallelFrom); }
 
 // Runs `left` on a thread of its own and `right` on this one; runs both here when no thread
 // starts. A failure on either is raised here once both are done.
@@ -193,18 +189,9 @@ Keys SortKeys(const QStringList& names, qsizetype from, std::size_t count, int t
       out.push_back(collator.sortKey(FileName::ForDisplay(names.at(from + static_cast<qsizetype>(i))).toCaseFolded()));
     }
   };
-  std::vector<Keys> slices(static_cast<std::size_t>(threads));
-  const std::size_t step = (count + slices.size() - 1) / slices.size();
-  std::function<void(std::size_t)> run = [&](std::size_t slice) {
-    const std::size_t begin = std::min(count, slice * step);
-    const std::size_t end = std::min(count, begin + step);
-    if (slice + 1 == slices.size()) {
-      build(begin, end, slices[slice]);
-      return;
-    }
-    Both([&] { build(begin, end, slices[slice]); }, [&] { run(slice + 1); });
-  };
-  run(0);
+  std::vector<Keys> slices(static_cast<std::size_t>(std::max(threads, 1)));
+  ParallelSlices(count, static_cast<int>(slices.size()),
+                 [&](std::size_t slice, std::size_t begin, std::size_t end) { build(begin, end, slices[slice]); });
   if (slices.size() == 1) {
     return std::move(slices.front());
   }
