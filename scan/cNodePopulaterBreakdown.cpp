@@ -10,6 +10,7 @@
 #include "FileName.h"
 #include "ListView.h"
 #include "NumberPattern.h"
+#include "ParallelSlices.h"
 #include "TextList.h"
 #include "cNodePopulater.h"
 #include "cPieChart.h"
@@ -122,19 +123,28 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   if (lvwFolders_ != nullptr) {
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();
-    // The user's locale once for all the rows' numbers; the rows go in as one batch.
-    const QLocale locale;
-    std::vector<ListRow> batch(static_cast<std::size_t>(sections.Count()));
-    std::size_t at = 0;
+    // The rows go in as one batch; their number texts are built on several threads for a
+    // large folder.
+    std::vector<const cSection*> order;
+    order.reserve(static_cast<std::size_t>(sections.Count()));
     for (const std::shared_ptr<cSection>& s : sections) {
-      ListRow& row = batch[at++];
-      row.key = s->Key();
-      row.text = s->Text();
-      row.size = s->Size();
-      row.subItems[0] = FormatSize(s->Size(), locale);
-      row.subItems[1] = NumberPattern::Percent2(Share(s->Size(), selectedSize), locale);
-      row.subItems[2] = NumberPattern::Percent2(Share(s->Size(), rootSize), locale);
+      order.push_back(s.get());
     }
+    std::vector<ListRow> batch(order.size());
+    ParallelSlices(order.size(), ParallelThreads(order.size(), kParallelChildrenFrom),
+                   [&](std::size_t, std::size_t begin, std::size_t end) {
+                     const QLocale locale;  // the user's, once for all the numbers
+                     for (std::size_t i = begin; i < end; ++i) {
+                       const cSection& s = *order[i];
+                       ListRow& row = batch[i];
+                       row.key = s.Key();
+                       row.text = s.Text();
+                       row.size = s.Size();
+                       row.subItems[0] = FormatSize(s.Size(), locale);
+                       row.subItems[1] = NumberPattern::Percent2(Share(s.Size(), selectedSize), locale);
+                       row.subItems[2] = NumberPattern::Percent2(Share(s.Size(), rootSize), locale);
+                     }
+                   });
     rows.AddRows(std::move(batch));
   }
   chart.Draw();
