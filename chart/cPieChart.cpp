@@ -109,15 +109,20 @@ void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double
                                                    [limit](double f) { return f < limit; }));
   others.Reserve(small);
   gathered_.reserve(static_cast<std::size_t>(small));
+  // Removed together after the walk: the same list as removing each when visited, since the
+  // walk never looks at a position above the one it visits.
+  std::vector<int> grouped;
+  grouped.reserve(static_cast<std::size_t>(small));
   for (int i = sections.Count(); i >= 1; --i) {
     if (fraction[static_cast<std::size_t>(i)] < limit) {
       const cSection& section = *sections.Item(i);
       others.Add(section.Size(), section.Color(), section.Text(), section.Key());
       gathered_.push_back({section.Text(), section.Key(), section.Size(), fraction[static_cast<std::size_t>(i)]});
       otherSize += section.Size();
-      sections.Remove(i);
+      grouped.push_back(i);
     }
   }
+  sections.RemovePositions(std::move(grouped));
   if (others.Count() > 0) {
     sections.Add(otherSize, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"),
                  QString());

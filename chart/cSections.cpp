@@ -46,6 +46,8 @@ void cSections::Remove(int position) { colSections.Remove(position); }
 
 void cSections::Remove(const QString& key) { colSections.Remove(key); }
 
+void cSections::RemovePositions(std::vector<int> positions) { colSections.RemovePositions(std::move(positions)); }
+
 // A quicksort whose two calls per range (left part first, then right) run from an explicit
 // stack rather than the call stack: the exchanges come in exactly the recursive order, but a
 // badly split list of many thousand folders cannot overflow the thread's stack.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "KeyedCollection.h"
 #include "cSection.h"
@@ -40,6 +41,9 @@ class cSections {
   // Throws KeyError and removes nothing when there is no such element.
   void Remove(int position);
   void Remove(const QString& key);
+  // Removes the elements at these positions, as removing them one by one from the last to
+  // the first would. Throws KeyError and removes nothing when one position is missing.
+  void RemovePositions(std::vector<int> positions);
 
   // Iteration in position order, yielding std::shared_ptr<cSection>.
   auto begin() { return colSections.begin(); }

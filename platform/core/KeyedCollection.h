@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -91,6 +92,41 @@ class KeyedCollection {
 
   void Remove(int position) { Erase(Slot0(position)); }
   void Remove(const QString& key) { Erase(SlotOf(key)); }
+
+  // Removes the elements at these 1-based positions (each at most once, any order): what
+  // removing them one by one from the last to the first leaves, in one pass.
+  void RemovePositions(std::vector<int> positions) {
+    if (positions.empty()) {
+      return;
+    }
+    std::sort(positions.begin(), positions.end());
+    for (const int position : positions) {
+      Slot0(position);  // throws for a missing position, removing nothing
+    }
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (next < positions.size() && static_cast<std::size_t>(positions[next]) == i + 1) {
+        while (next < positions.size() && static_cast<std::size_t>(positions[next]) == i + 1) {
+          ++next;
+        }
+        if (!slots_[i].folded.isEmpty()) {
+          --keyed_;
+        }
+        continue;
+      }
+      if (kept != i) {
+        slots_[kept] = std::move(slots_[i]);
+      }
+      ++kept;
+    }
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(kept), slots_.end());
+    std::size_t size = kFirstTable;
+    while (size < keyed_ * 2) {
+      size *= 2;
+    }
+    Rebuild(size);
+  }
 
   void Clear() {
     slots_.clear();

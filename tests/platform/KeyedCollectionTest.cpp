@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "KeyedCollection.h"
@@ -96,6 +97,36 @@ TEST(KeyedCollection, LookupsStayRightThroughGrowthAndRemovals) {
   EXPECT_EQ(added, &c.Item(2996));
   EXPECT_EQ(c.TryAdd(8, "KEY1499"), nullptr) << "a key already there adds nothing";
   EXPECT_EQ(c.Count(), 2996);
+}
+
+TEST(KeyedCollection, RemovingPositionsTogetherLeavesWhatRemovingEachLeaves) {
+  const std::vector<std::vector<int>> cases{{}, {1}, {6}, {6, 1, 3}, {2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}};
+  for (const std::vector<int>& positions : cases) {
+    KeyedCollection<int> together;
+    KeyedCollection<int> each;
+    for (int i = 1; i <= 6; ++i) {
+      together.Add(i, QStringLiteral("k%1").arg(i));
+      each.Add(i, QStringLiteral("k%1").arg(i));
+    }
+    std::vector<int> downward = positions;
+    std::sort(downward.rbegin(), downward.rend());
+    for (const int position : downward) {
+      each.Remove(position);
+    }
+    together.RemovePositions(positions);
+    ASSERT_EQ(together.Count(), each.Count());
+    for (int i = 1; i <= each.Count(); ++i) {
+      EXPECT_EQ(together.Item(i), each.Item(i));
+      EXPECT_EQ(together.Item(QStringLiteral("K%1").arg(each.Item(i))), each.Item(i));
+    }
+    for (const int position : positions) {
+      EXPECT_FALSE(together.Contains(QStringLiteral("k%1").arg(position)));
+    }
+  }
+  KeyedCollection<int> c;
+  c.Add(1, "a");
+  EXPECT_THROW(c.RemovePositions({1, 2}), KeyError);
+  EXPECT_EQ(c.Count(), 1) << "a missing position removes nothing";
 }
 
 }  // namespace
