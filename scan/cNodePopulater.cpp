@@ -40,26 +40,8 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   populated = true;
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
-  // Merging a measured folder appends records, so the parent keeps its id.
-  const std::uint32_t parent = colFolderInfo.Id(sStartFolder);
-  // Each child's key, record and node texts, found below the parent's record: on several
-  // threads for a large folder, as nothing here writes what another child reads.
-  std::vector<NewTreeNode> prepared(static_cast<std::size_t>(count));
-  std::vector<std::optional<FolderInfo::Values>> records(static_cast<std::size_t>(count));
-  ParallelSlices(prepared.size(), ParallelThreads(prepared.size(), kParallelChildrenFrom),
-                 [&](std::size_t, std::size_t begin, std::size_t end) {
-                   const QLocale locale;
-                   for (std::size_t i = begin; i < end; ++i) {
-                     const QString& name = names.at(static_cast<qsizetype>(i));
-                     QString& key = prepared[i].key;
-                     key.reserve(sStartFolder.size() + name.size() + 1);
-                     key.append(sStartFolder).append(name).append(QLatin1Char('/'));
-                     records[i] = colFolderInfo.FindChild(parent, FileName::ToBytes(name), key);
-                     if (records[i]) {
-                       Describe(prepared[i], name, *records[i], locale);
-                     }
-                   }
-                 });
+  std::vector<std::optional<FolderInfo::Values>> records;
+  std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records);
   // Then, in order on this thread, folders made after the scan and the populated marks.
   std::vector<NewTreeNode> nodes;
   nodes.reserve(prepared.size());
@@ -94,6 +76,31 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
     // Left open, so that the next expansion adds the folders not measured now.
     colPopulated.Item(sStartFolder) = false;
   }
+}
+
+// Each child's key, record and node texts, found below the parent's record: on several
+// threads for a large folder, as nothing here writes what another child reads. A child
+// without a record gets its key only.
+std::vector<NewTreeNode> cNodePopulater::PrepareChildren(const QString& sStartFolder, const QStringList& names,
+                                                         std::vector<std::optional<FolderInfo::Values>>& records) const {
+  const std::uint32_t parent = colFolderInfo.Id(sStartFolder);
+  const auto count = static_cast<std::size_t>(names.size());
+  std::vector<NewTreeNode> prepared(count);
+  records.assign(count, std::nullopt);
+  ParallelSlices(count, ParallelThreads(count, kParallelChildrenFrom), [&](std::size_t, std::size_t begin, std::size_t end) {
+    const QLocale locale;
+    for (std::size_t i = begin; i < end; ++i) {
+      const QString& name = names.at(static_cast<qsizetype>(i));
+      QString& key = prepared[i].key;
+      key.reserve(sStartFolder.size() + name.size() + 1);
+      key.append(sStartFolder).append(name).append(QLatin1Char('/'));
+      records[i] = colFolderInfo.FindChild(parent, FileName::ToBytes(name), key);
+      if (records[i]) {
+        Describe(prepared[i], name, *records[i], locale);
+      }
+    }
+  });
+  return prepared;
 }
 
 void cNodePopulater::ExpandNode(TreeNode& N) {

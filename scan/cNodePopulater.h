@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "DirectoryLister.h"
 #include "FolderInfo.h"
@@ -86,6 +88,8 @@ class cNodePopulater {
   static QString GetFolderName(const QString& sPath);
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
 
+  std::vector<NewTreeNode> PrepareChildren(const QString& sStartFolder, const QStringList& names,
+                                           std::vector<std::optional<FolderInfo::Values>>& records) const;
   bool MeasureNewFolder(const QString& key);
   bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
