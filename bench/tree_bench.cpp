@@ -4,7 +4,9 @@
 //                           populate of that one node beside a bare QTreeWidget loop adding
 //                           the same items, then the breakdown (GraphNode) of the node and
 //                           the list's sorts by name and by size
-//   tree_bench --make-wide N DIR   makes DIR with N subfolders of one byte each
+//   tree_bench --wide DIR RUNS     the same RUNS times, then the medians (the populate's
+//                           ratio to the bare loop is taken within each run)
+//   tree_bench --make-wide N DIR   makes DIR with N subfolders of 1 to 1,000 bytes each
 //   tree_bench --new-folders N DIR  makes DIR/p/old, scans DIR, then makes N empty folders
 //                           in DIR/p and times the expansion of p that measures them
 #include <fcntl.h>
@@ -17,8 +19,10 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "FileName.h"
 #include "PictureBox.h"
@@ -69,7 +73,14 @@ int ScanAndFirstLevel(const QString& key) {
   return 0;
 }
 
-int Wide(const QString& key) {
+struct WideTimes {
+  double populate = 0;
+  double bare = 0;
+  double graph = 0;
+};
+
+WideTimes Wide(const QString& key, bool sorts) {
+  WideTimes times;
   QtTreeView view;
   cNodePopulater populater;
   populater.SetoTreeView(&view);
@@ -77,7 +88,7 @@ int Wide(const QString& key) {
   QElapsedTimer timer;
   timer.start();
   populater.PopulateNode(key);
-  const double populate = Seconds(timer);
+  times.populate = Seconds(timer);
   const int children = view.Nodes().Item(1).Children();
 
   // The same items added to a plain QTreeWidget, with none of the program's logic.
@@ -91,9 +102,9 @@ int Wide(const QString& key) {
   for (const QString& text : texts) {
     new QTreeWidgetItem(top, QStringList{text});
   }
-  const double plain = Seconds(timer);
-  std::printf("populate children=%d seconds=%.3f bare_seconds=%.3f ratio=%.2f\n", children, populate, plain,
-              populate / plain);
+  times.bare = Seconds(timer);
+  std::printf("populate children=%d seconds=%.4f bare_seconds=%.4f ratio=%.2f\n", children, times.populate,
+              times.bare, times.populate / times.bare);
 
   QtListView list;
   QtTextList legend;
@@ -103,8 +114,12 @@ int Wide(const QString& key) {
   view.setCurrentItem(view.topLevelItem(0));
   timer.restart();
   populater.GraphNode(view.Nodes().Item(1), picture);
-  std::printf("graphnode rows=%d legend=%d seconds=%.3f\n", list.ListItems().Count(), legend.ListCount(),
-              Seconds(timer));
+  times.graph = Seconds(timer);
+  std::printf("graphnode rows=%d legend=%d seconds=%.4f\n", list.ListItems().Count(), legend.ListCount(),
+              times.graph);
+  if (!sorts) {
+    return times;
+  }
   // The list's own sorts, as header clicks run them: by name, then by size.
   auto* rows = static_cast<QtListModel*>(list.model());
   timer.restart();
@@ -113,6 +128,27 @@ int Wide(const QString& key) {
   timer.restart();
   rows->sort(1, Qt::DescendingOrder);
   std::printf("sort rows=%d name_seconds=%.3f size_seconds=%.3f\n", rows->rowCount(), byName, Seconds(timer));
+  return times;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int WideRuns(const QString& key, int runs) {
+  std::vector<double> populate;
+  std::vector<double> ratio;
+  std::vector<double> graph;
+  for (int run = 0; run < runs; ++run) {
+    const WideTimes times = Wide(key, run == 0);
+    populate.push_back(times.populate);
+    ratio.push_back(times.populate / times.bare);
+    graph.push_back(times.graph);
+  }
+  std::printf("median of %d: populate_seconds=%.4f ratio=%.2f graphnode_seconds=%.4f\n", runs, Median(populate),
+              Median(ratio), Median(graph));
   return 0;
 }
 
@@ -153,12 +189,12 @@ int main(int argc, char* argv[]) {
   if (argc == 4 && std::strcmp(argv[1], "--new-folders") == 0) {
     return NewFolders(std::atoi(argv[2]), argv[3]);
   }
-  if (argc == 3 && std::strcmp(argv[1], "--wide") == 0) {
-    return Wide(KeyOf(argv[2]));
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--wide") == 0) {
+    return WideRuns(KeyOf(argv[2]), argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
   }
   if (argc == 2) {
     return ScanAndFirstLevel(KeyOf(argv[1]));
   }
-  std::fprintf(stderr, "usage: tree_bench DIR | --wide DIR | --make-wide N DIR | --new-folders N DIR\n");
+  std::fprintf(stderr, "usage: tree_bench DIR | --wide DIR [RUNS] | --make-wide N DIR | --new-folders N DIR\n");
   return 2;
 }

@@ -1,11 +1,14 @@
 #include "cPieChart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
 
 #include "Nearest.h"
 #include "NumberPattern.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -51,8 +54,8 @@ void cPieChart::Draw() {
   const int count = sections->Count();
   std::vector<double> fraction(static_cast<std::size_t>(count) + 1, 0.0);
   double total = 0;
-  for (int i = 1; i <= count; ++i) {
-    total += sections->Item(i)->Size();
+  for (const std::shared_ptr<cSection>& section : *sections) {
+    total += section->Size();
   }
   // Nothing to divide: leave the surface, the legend and the list as they are.
   if (count == 0 || !(total > 0) || !std::isfinite(total)) {
@@ -61,8 +64,9 @@ void cPieChart::Draw() {
   if (canvas_ == nullptr) {
     throw std::logic_error("cPieChart::Draw needs a canvas");
   }
-  for (int i = 1; i <= count; ++i) {
-    fraction[static_cast<std::size_t>(i)] = sections->Item(i)->Size() / total;
+  std::size_t at = 1;
+  for (const std::shared_ptr<cSection>& section : *sections) {
+    fraction[at++] = section->Size() / total;
   }
   if (legend_ != nullptr) {
     legend_->Clear();
@@ -101,15 +105,24 @@ void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double
   cSections others(sections.Compare());
   double otherSize = 0;
   const double limit = 3.0 / 100;
+  const int small = static_cast<int>(std::count_if(fraction.begin() + 1, fraction.end(),
+                                                   [limit](double f) { return f < limit; }));
+  others.Reserve(small);
+  gathered_.reserve(static_cast<std::size_t>(small));
+  // Removed together after the walk: the same list as removing each when visited, since the
+  // walk never looks at a position above the one it visits.
+  std::vector<int> grouped;
+  grouped.reserve(static_cast<std::size_t>(small));
   for (int i = sections.Count(); i >= 1; --i) {
     if (fraction[static_cast<std::size_t>(i)] < limit) {
-      const std::shared_ptr<cSection> section = sections.Item(i);
-      others.Add(section->Size(), section->Color(), section->Text(), section->Key());
-      gathered_.push_back({section->Text(), section->Key(), section->Size(), fraction[static_cast<std::size_t>(i)]});
-      otherSize += section->Size();
-      sections.Remove(i);
+      const cSection& section = *sections.Item(i);
+      others.Add(section.Size(), section.Color(), section.Text(), section.Key());
+      gathered_.push_back({section.Text(), section.Key(), section.Size(), fraction[static_cast<std::size_t>(i)]});
+      otherSize += section.Size();
+      grouped.push_back(i);
     }
   }
+  sections.RemovePositions(std::move(grouped));
   if (others.Count() > 0) {
     sections.Add(otherSize, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"),
                  QString());
@@ -199,7 +212,16 @@ void cPieChart::ListOtherSections(const cSections& others) {
   if (legend_ == nullptr) {
     return;
   }
+  // One batch: a folder of many small subfolders gives as many lines.
+  QStringList lines;
+  lines.reserve(others.Count());
+  const QString prefix = QStringLiteral("Other - ");
   for (int i = 1; i <= others.Count(); ++i) {
-    legend_->AddItem(QStringLiteral("Other - ") + others.Item(i)->Text());
+    const QString& text = others.Item(i)->Text();
+    QString line;
+    line.reserve(prefix.size() + text.size());
+    line.append(prefix).append(text);
+    lines.append(std::move(line));
   }
+  legend_->AddItems(lines);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 // One slice of the pie chart: a plain record. Every property stores and returns its value
 // unchanged, without validation or side effects.
@@ -20,6 +21,14 @@ class cSection {
   // Identity of the slice: a folder key, or empty for the chart's grouped slice.
   const QString& Key() const { return sKey_; }
   void SetKey(const QString& key) { sKey_ = key; }
+
+  // Exchanges all four values with `other`, as writing each property both ways does.
+  void SwapValues(cSection& other) noexcept {
+    std::swap(dSize_, other.dSize_);
+    std::swap(lColor_, other.lColor_);
+    sText_.swap(other.sText_);
+    sKey_.swap(other.sKey_);
+  }
 
  private:
   double dSize_ = 0;

@@ -46,6 +46,8 @@ void cSections::Remove(int position) { colSections.Remove(position); }
 
 void cSections::Remove(const QString& key) { colSections.Remove(key); }
 
+void cSections::RemovePositions(std::vector<int> positions) { colSections.RemovePositions(std::move(positions)); }
+
 // A quicksort whose two calls per range (left part first, then right) run from an explicit
 // stack rather than the call stack: the exchanges come in exactly the recursive order, but a
 // badly split list of many thousand folders cannot overflow the thread's stack.
@@ -68,14 +70,14 @@ void cSections::SortRange(int lFirst, int lLast) {
 }
 
 void cSections::Partition(int lFirst, int lLast, int& i, int& j) {
-  const double pivot = Item(MiddlePosition(lFirst, lLast))->Size();
+  const double pivot = At(MiddlePosition(lFirst, lLast)).Size();
   i = lFirst;
   j = lLast;
   while (i <= j) {
-    while (i < lLast && Item(i)->Size() < pivot) {
+    while (i < lLast && At(i).Size() < pivot) {
       ++i;
     }
-    while (j > lFirst && pivot < Item(j)->Size()) {
+    while (j > lFirst && pivot < At(j).Size()) {
       --j;
     }
     if (i <= j) {
@@ -88,18 +90,14 @@ void cSections::Partition(int lFirst, int lLast, int& i, int& j) {
 
 // Swaps values, not records: each position keeps its record and the key it was added under.
 void cSections::Exchange(int i, int j) {
-  const auto a = Item(i);
-  const auto b = Item(j);
-  const std::int32_t color = a->Color();
-  const QString key = a->Key();
-  const double size = a->Size();
-  const QString text = a->Text();
-  a->SetColor(b->Color());
-  a->SetKey(b->Key());
-  a->SetSize(b->Size());
-  a->SetText(b->Text());
-  b->SetColor(color);
-  b->SetKey(key);
-  b->SetSize(size);
-  b->SetText(text);
+  if (i == j) {
+    return;  // the record would receive its own values
+  }
+  cSection& a = At(i);
+  cSection& b = At(j);
+  a.SwapValues(b);
 }
+
+cSection& cSections::At(int position) const { return *colSections.Item(position); }
+
+void cSections::Reserve(int count) { colSections.Reserve(count); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "KeyedCollection.h"
 #include "cSection.h"
@@ -32,12 +33,17 @@ class cSections {
   std::shared_ptr<cSection> Item(const QString& key) const;
 
   int Count() const { return colSections.Count(); }
+  // Room for `count` elements, so that adding that many grows nothing.
+  void Reserve(int count);
   KeyCompare Compare() const { return colSections.Compare(); }
 
   // Removes the element at `position` or with `key`; later elements move up by one.
   // Throws KeyError and removes nothing when there is no such element.
   void Remove(int position);
   void Remove(const QString& key);
+  // Removes the elements at these positions, as removing them one by one from the last to
+  // the first would. Throws KeyError and removes nothing when one position is missing.
+  void RemovePositions(std::vector<int> positions);
 
   // Iteration in position order, yielding std::shared_ptr<cSection>.
   auto begin() { return colSections.begin(); }
@@ -48,6 +54,8 @@ class cSections {
   // One partition pass over lFirst..lLast; leaves the scan positions in i and j.
   void Partition(int lFirst, int lLast, int& i, int& j);
   void Exchange(int i, int j);
+  // The record at a position, without a share of its ownership: the sort reads it often.
+  cSection& At(int position) const;
 
   KeyedCollection<std::shared_ptr<cSection>> colSections;
 };

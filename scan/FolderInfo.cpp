@@ -86,6 +86,21 @@ std::optional<FolderInfo::Values> FolderInfo::Find(const QString& key) const {
   if (id == kNoParent) {
     return std::nullopt;
   }
+  return ValuesOf(id);
+}
+
+std::optional<FolderInfo::Values> FolderInfo::FindChild(std::uint32_t parent, QByteArrayView name,
+                                                         const QString& key) const {
+  // With a second root (a folder scanned on its own, kept under its whole key) the walk from
+  // the roots decides, as Find does.
+  if (parent == kNoParent || roots_.size() > 1) {
+    return Find(key);
+  }
+  const std::uint32_t id = Child(parent, name);
+  return id != kNoParent ? std::optional<Values>(ValuesOf(id)) : std::nullopt;
+}
+
+FolderInfo::Values FolderInfo::ValuesOf(std::uint32_t id) const {
   const Folder& folder = folders_[id];
   return Values{(folder.flags & kHasSubFolders) != 0, folder.total, (folder.flags & kIncomplete) != 0,
                 (folder.flags & kNotEntered) == 0};

@@ -47,6 +47,12 @@ class FolderInfo {
   };
   // The record of `key` as values, or nothing.
   std::optional<Values> Find(const QString& key) const;
+  // The id of `key`'s record, or kNoParent: for looking up many children of one folder.
+  std::uint32_t Id(const QString& key) const { return Lookup(key); }
+  // The record of the folder named `name` (its bytes) directly below the folder `parent`
+  // (an Id), or nothing; `key` is that folder's key, for a record kept under its whole key.
+  // The same answer as Find(key), hashing only the name.
+  std::optional<Values> FindChild(std::uint32_t parent, QByteArrayView name, const QString& key) const;
   // 1-based position in the order the records were stored, or 0 when missing.
   int Position(const QString& key) const;
   // Every key (as bytes) with its record text, sorted by key.
@@ -74,6 +80,7 @@ class FolderInfo {
   };
 
   QByteArrayView Name(std::uint32_t id) const;
+  Values ValuesOf(std::uint32_t id) const;
   QByteArray Key(std::uint32_t id) const;
   std::uint32_t Lookup(const QString& key) const;
   std::uint32_t Child(std::uint32_t parent, QByteArrayView name) const;

@@ -1,8 +1,13 @@
 #include "cNodePopulater.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "FileName.h"
 #include "FolderScanner.h"
 #include "NumberPattern.h"
+#include "ParallelSlices.h"
 #include "PosixDirectoryLister.h"
 #include "PosixScanPolicy.h"
 
@@ -34,47 +39,68 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   colPopulated.Item(sStartFolder) = true;
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
-  QStringList keys;
-  keys.reserve(count);
+  std::vector<std::optional<FolderInfo::Values>> records;
+  std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records);
+  // Then, in order on this thread, the folders made after the scan: every child is measured
+  // before the first is added, so a stop leaves the node as it was.
+  const QLocale locale;
   bool measured = false;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const QString& name = names.at(i);
-    QString key;
-    key.reserve(sStartFolder.size() + name.size() + 1);
-    key.append(sStartFolder).append(name).append(QLatin1Char('/'));
-    if (!colFolderInfo.Contains(key)) {
-      // Made after the scan: measured now, each on its own on this thread (a new folder is
-      // mostly small, and a pool with its disk probe for each would cost far more).
-      if (!measured) {
-        stopped_ = false;
-        measured = true;
-      }
-      if (!MeasureNewFolder(key)) {
-        // Stopped: no child is added, and the next expansion measures again.
-        colPopulated.Item(sStartFolder) = false;
-        return;
-      }
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    if (records[i]) {
+      continue;
     }
-    keys.append(std::move(key));
+    // Made after the scan: measured now, each on its own on this thread (a new folder is
+    // mostly small, and a pool with its disk probe for each would cost far more).
+    if (!measured) {
+      stopped_ = false;
+      measured = true;
+    }
+    NewTreeNode& node = prepared[i];
+    if (!MeasureNewFolder(node.key)) {
+      // Stopped: no child is added, and the next expansion measures again.
+      colPopulated.Item(sStartFolder) = false;
+      return;
+    }
+    records[i] = colFolderInfo.Find(node.key);
+    if (records[i]) {
+      Describe(node, names.at(static_cast<qsizetype>(i)), *records[i], locale);
+    }
   }
-  // Every child is measured before the first is added, so a stop leaves the node as it was.
-  for (std::int32_t i = 0; i < count; ++i) {
-    AddFolderNode(sStartFolder, keys.at(i), names.at(i));
+  std::vector<NewTreeNode> nodes;
+  nodes.reserve(prepared.size());
+  colPopulated.Reserve(colPopulated.Count() + count);
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    // A folder gone before it was measured, or whose node is there already, is left out.
+    if (records[i] && colPopulated.TryAdd(false, prepared[i].key)) {
+      nodes.push_back(std::move(prepared[i]));
+    }
   }
+  oTreeView_->Nodes().AddChildren(sStartFolder, std::move(nodes));
 }
 
-void cNodePopulater::AddFolderNode(const QString& parentKey, const QString& key, const QString& name) {
-  const std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
-  if (colPopulated.Contains(key) || !record) {
-    return;
-  }
-  const double size = FolderInfo::ToDouble(record->total);
-  TreeNode& node = oTreeView_->Nodes().Add(parentKey, TreeRelationship::Child, key, NodeText(name, size));
-  node.SetTag(NumberPattern::Whole(size));
-  colPopulated.Add(false, key);
-  if (record->hasSubFolders) {
-    oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), QStringLiteral("FILLER"));
-  }
+// Each child's key, record and node texts, found below the parent's record: on several
+// threads for a large folder, as nothing here writes what another child reads. A child
+// without a record gets its key only.
+std::vector<NewTreeNode> cNodePopulater::PrepareChildren(const QString& sStartFolder, const QStringList& names,
+                                                         std::vector<std::optional<FolderInfo::Values>>& records) const {
+  const std::uint32_t parent = colFolderInfo.Id(sStartFolder);
+  const auto count = static_cast<std::size_t>(names.size());
+  std::vector<NewTreeNode> prepared(count);
+  records.assign(count, std::nullopt);
+  ParallelSlices(count, ParallelThreads(count, kParallelChildrenFrom), [&](std::size_t, std::size_t begin, std::size_t end) {
+    const QLocale locale;
+    for (std::size_t i = begin; i < end; ++i) {
+      const QString& name = names.at(static_cast<qsizetype>(i));
+      QString& key = prepared[i].key;
+      key.reserve(sStartFolder.size() + name.size() + 1);
+      key.append(sStartFolder).append(name).append(QLatin1Char('/'));
+      records[i] = colFolderInfo.FindChild(parent, FileName::ToBytes(name), key);
+      if (records[i]) {
+        Describe(prepared[i], name, *records[i], locale);
+      }
+    }
+  });
+  return prepared;
 }
 
 void cNodePopulater::ExpandNode(TreeNode& N) {
@@ -100,12 +126,24 @@ bool cNodePopulater::FolderIncomplete(const QString& key) const {
   return record && record->incomplete;
 }
 
-QString cNodePopulater::NodeText(const QString& name, double size) {
-  const QString sizeText = FormatSize(size);
+void cNodePopulater::Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
+                              const QLocale& locale) {
+  const double size = FolderInfo::ToDouble(record.total);
+  node.text = NodeText(name, size, locale);
+  node.tag = NumberPattern::Whole(size);
+  node.filler = record.hasSubFolders;
+}
+
+QString cNodePopulater::NodeText(const QString& name, double size) { return NodeText(name, size, QLocale()); }
+
+QString cNodePopulater::NodeText(const QString& name, double size, const QLocale& locale) {
   QString text;
-  text.reserve(name.size() + sizeText.size() + 5);
+  text.reserve(name.size() + 24);  // the marks, " [", the longest usual size text and "]"
   // The name is isolated: its own direction marks cannot reorder the size text after it.
-  text.append(FileName::Isolated(name)).append(QLatin1String(" [")).append(sizeText).append(QLatin1Char(']'));
+  FileName::AppendIsolated(text, name);
+  text.append(QLatin1String(" ["));
+  AppendSize(text, size, locale);
+  text.append(QLatin1Char(']'));
   return text;
 }
 

@@ -1,11 +1,16 @@
 // The breakdown of one folder node into list rows and a pie chart.
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <QLocale>
 
 #include "DrawingSurface.h"
 #include "FileName.h"
 #include "ListView.h"
 #include "NumberPattern.h"
+#include "ParallelSlices.h"
 #include "TextList.h"
 #include "cNodePopulater.h"
 #include "cPieChart.h"
@@ -16,6 +21,44 @@ namespace {
 double Share(double size, double of) {
   const double share = of != 0 ? size / of : 0;
   return std::isfinite(share) ? share : 0;
+}
+// A Tag as a number. Tags are whole-number decimal texts: their digits are read directly (a
+// value below 2^64 is exact there, and its conversion rounds as the text's would); any other
+// text is read the general way.
+double TagValue(const QString& tag) {
+  constexpr qsizetype kDigits = 19;  // below 10^19 < 2^64
+  if (tag.isEmpty() || tag.size() > kDigits) {
+    return tag.toDouble();
+  }
+  std::uint64_t value = 0;
+  for (const QChar c : tag) {
+    const char16_t u = c.unicode();
+    if (u < u'0' || u > u'9') {
+      return tag.toDouble();
+    }
+    value = value * 10 + (u - u'0');
+  }
+  return static_cast<double>(value);
+}
+
+// The slice text of a folder key: its last name, isolated, as shown.
+QString SliceText(const QString& key) {
+  QStringView name(key);
+  if (!name.isEmpty()) {
+    name.chop(1);
+  }  // the trailing "/"
+  const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+  if (slash >= 0) {
+    name = name.mid(slash + 1);
+  } else {
+    name = QStringView(key);  // a key without a parent is its own name
+  }
+  QString text;
+  text.reserve(name.size() + 2);
+  // Isolating first and showing then is the same as the other way round: the marks are no
+  // escaped bytes, and escaped bytes are no marks.
+  FileName::AppendIsolated(text, name);
+  return FileName::ForDisplay(text);
 }
 }  // namespace
 
@@ -35,23 +78,25 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   Canvas.SetFontSize(9);
   Canvas.SetFontName(fontName_);
 
+  sections.Reserve(N.Children() + 1);
   double childTotal = 0;
   bool added = false;
   for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
     if (child->Text() == QLatin1String("FILLER")) {
       continue;
     }
-    const double size = child->Tag().toDouble();
+    const double size = TagValue(child->Tag());
     childTotal += size;
     if (size != 0) {
       // Isolated, so that the row, the legend line and the label keep their order.
-      sections.Add(size, -1, FileName::Isolated(FileName::ForDisplay(GetFolderName(child->Key()))), child->Key());
+      const QString key = child->Key();
+      sections.Add(size, -1, SliceText(key), key);
       added = true;
     }
   }
   // Only a positive remainder is loose files: a folder measured after the scan can make the
   // children outweigh the parent's scanned size.
-  const double looseFiles = N.Tag().toDouble() - childTotal;
+  const double looseFiles = TagValue(N.Tag()) - childTotal;
   if (looseFiles > 0) {
     sections.Add(looseFiles, -1, QStringLiteral("ファイル"), N.Key());
     added = true;
@@ -73,19 +118,34 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
 
   sections.Sort(1);
   TreeNode* selected = oTreeView_->SelectedItem();
-  const double selectedSize = (selected != nullptr ? *selected : N).Tag().toDouble();
-  const double rootSize = oTreeView_->Nodes().Item(1).Tag().toDouble();
+  const double selectedSize = TagValue((selected != nullptr ? *selected : N).Tag());
+  const double rootSize = TagValue(oTreeView_->Nodes().Item(1).Tag());
   if (lvwFolders_ != nullptr) {
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();
-    for (int i = 1; i <= sections.Count(); ++i) {
-      const cSection& s = *sections.Item(i);
-      ListItem& row = rows.Add(s.Key(), s.Text());
-      row.SetSize(s.Size());
-      row.SetSubItem(1, FormatSize(s.Size()));
-      row.SetSubItem(2, NumberPattern::Percent2(Share(s.Size(), selectedSize)));
-      row.SetSubItem(3, NumberPattern::Percent2(Share(s.Size(), rootSize)));
+    // The rows go in as one batch; their number texts are built on several threads for a
+    // large folder.
+    std::vector<const cSection*> order;
+    order.reserve(static_cast<std::size_t>(sections.Count()));
+    for (const std::shared_ptr<cSection>& s : sections) {
+      order.push_back(s.get());
     }
+    std::vector<ListRow> batch(order.size());
+    ParallelSlices(order.size(), ParallelThreads(order.size(), kParallelChildrenFrom),
+                   [&](std::size_t, std::size_t begin, std::size_t end) {
+                     const QLocale locale;  // the user's, once for all the numbers
+                     for (std::size_t i = begin; i < end; ++i) {
+                       const cSection& s = *order[i];
+                       ListRow& row = batch[i];
+                       row.key = s.Key();
+                       row.text = s.Text();
+                       row.size = s.Size();
+                       row.subItems[0] = FormatSize(s.Size(), locale);
+                       row.subItems[1] = NumberPattern::Percent2(Share(s.Size(), selectedSize), locale);
+                       row.subItems[2] = NumberPattern::Percent2(Share(s.Size(), rootSize), locale);
+                     }
+                   });
+    rows.AddRows(std::move(batch));
   }
   chart.Draw();
 }

@@ -2,10 +2,17 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <numeric>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "FileName.h"
+#include "ParallelSlices.h"
 #include "cNodePopulater.h"
 
 std::int32_t cNodePopulater::GetSubFolders(const QString& sFolder, QStringList& asNames) {
@@ -54,34 +61,45 @@ std::int64_t Middle(std::int64_t first, std::int64_t last) {
   return middle;
 }
 
-// Hoare partition quicksort with the middle pivot over the absolute positions `first` to
-// `last` of `a`, which holds at slot (position - base) an index into `keys`. Recursing into
-// the smaller part and looping on the larger keeps the depth logarithmic; the parts are
-// disjoint, so the result is that of the plain recursion.
-void SortRange(const std::vector<QCollatorSortKey>& keys, std::vector<std::int32_t>& a, std::int64_t base,
-               std::int64_t first, std::int64_t last) {
+using Keys = std::vector<QCollatorSortKey>;
+using Order = std::vector<std::int32_t>;
+
+// One Hoare partition pass with the middle pivot over the absolute positions `first` to
+// `last` of `a`, which holds at slot (position - base) an index into `keys`; leaves the
+// scan positions in i and j.
+void Partition(const Keys& keys, Order& a, std::int64_t base, std::int64_t first, std::int64_t last,
+               std::int64_t& i, std::int64_t& j) {
   const auto slot = [&](std::int64_t at) -> std::int32_t& { return a[static_cast<std::size_t>(at - base)]; };
   const auto key = [&](std::int64_t at) -> const QCollatorSortKey& {
     return keys[static_cast<std::size_t>(slot(at))];
   };
-  while (first < last) {
-    // The pivot is fixed by its key: later exchanges do not change it.
-    const QCollatorSortKey& pivot = key(Middle(first, last));
-    std::int64_t i = first;
-    std::int64_t j = last;
-    while (i <= j) {
-      while (key(i).compare(pivot) < 0 && i < last) {
-        ++i;
-      }
-      while (pivot.compare(key(j)) < 0 && j > first) {
-        --j;
-      }
-      if (i <= j) {
-        std::swap(slot(i), slot(j));
-        ++i;
-        --j;
-      }
+  // The pivot is fixed by its key: later exchanges do not change it.
+  const QCollatorSortKey& pivot = key(Middle(first, last));
+  i = first;
+  j = last;
+  while (i <= j) {
+    while (key(i).compare(pivot) < 0 && i < last) {
+      ++i;
     }
+    while (pivot.compare(key(j)) < 0 && j > first) {
+      --j;
+    }
+    if (i <= j) {
+      std::swap(slot(i), slot(j));
+      ++i;
+      --j;
+    }
+  }
+}
+
+// The quicksort over `first` to `last`. Recursing into the smaller part and looping on the
+// larger keeps the depth logarithmic; the parts are disjoint, so the result is that of the
+// plain recursion.
+void SortRange(const Keys& keys, Order& a, std::int64_t base, std::int64_t first, std::int64_t last) {
+  while (first < last) {
+    std::int64_t i = 0;
+    std::int64_t j = 0;
+    Partition(keys, a, base, first, last, i, j);
     if (j - first < last - i) {
       if (first < j) {
         SortRange(keys, a, base, first, j);
@@ -96,33 +114,114 @@ void SortRange(const std::vector<QCollatorSortKey>& keys, std::vector<std::int32
   }
 }
 
+// Below this many names one thread is quicker than starting others.
+constexpr std::size_t kParallelFrom = 8192;
+
+int Threads(std::size_t count) { return ParallelThreads(count, kParallelFrom); }
+
+// Runs `left` on a thread of its own and `right` on this one; runs both here when no thread
+// starts. A failure on either is raised here once both are done.
+void Both(const std::function<void()>& left, const std::function<void()>& right) {
+  std::exception_ptr failed;
+  std::thread thread;
+  try {
+    thread = std::thread([&] {
+      try {
+        left();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    left();
+    right();
+    return;
+  }
+  std::exception_ptr mine;
+  try {
+    right();
+  } catch (...) {
+    mine = std::current_exception();
+  }
+  thread.join();
+  if (mine) {
+    std::rethrow_exception(mine);
+  }
+  if (failed) {
+    std::rethrow_exception(failed);
+  }
+}
+
+// The same order as SortRange: after a partition the two parts are disjoint and sorted
+// independently, so sorting them on two threads changes nothing but the time.
+void ParallelSortRange(const Keys& keys, Order& a, std::int64_t base, std::int64_t first, std::int64_t last,
+                       int threads) {
+  if (threads <= 1 || last - first + 1 < static_cast<std::int64_t>(kParallelFrom)) {
+    SortRange(keys, a, base, first, last);
+    return;
+  }
+  std::int64_t i = 0;
+  std::int64_t j = 0;
+  Partition(keys, a, base, first, last, i, j);
+  const int leftThreads = threads / 2;
+  Both(
+      [&] {
+        if (first < j) {
+          ParallelSortRange(keys, a, base, first, j, leftThreads);
+        }
+      },
+      [&] {
+        if (i < last) {
+          ParallelSortRange(keys, a, base, i, last, threads - leftThreads);
+        }
+      });
+}
+
+// The sort key of each name, folded: the collator of the C and POSIX locales ignores its
+// case setting, and folding gives every locale the same meaning of "without regard to
+// letter case". Built in slices on `threads` threads, each with a collator of its own.
+Keys SortKeys(const QStringList& names, qsizetype from, std::size_t count, int threads) {
+  const auto build = [&](std::size_t begin, std::size_t end, Keys& out) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    out.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+      out.push_back(collator.sortKey(FileName::ForDisplay(names.at(from + static_cast<qsizetype>(i))).toCaseFolded()));
+    }
+  };
+  std::vector<Keys> slices(static_cast<std::size_t>(std::max(threads, 1)));
+  ParallelSlices(count, static_cast<int>(slices.size()),
+                 [&](std::size_t slice, std::size_t begin, std::size_t end) { build(begin, end, slices[slice]); });
+  if (slices.size() == 1) {
+    return std::move(slices.front());
+  }
+  Keys keys;
+  keys.reserve(count);
+  for (Keys& slice : slices) {
+    keys.insert(keys.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
+  }
+  return keys;
+}
+
 }  // namespace
 
 void cNodePopulater::SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast) {
   if (lFirst >= lLast || lFirst < 0 || lLast >= asNames.size()) {
     return;
   }
-  // Sort keys make each comparison a byte compare instead of a full collation. The names are
-  // case-folded first: the collator of the C and POSIX locales ignores its case setting, and
-  // folding gives every locale the same meaning of "without regard to letter case".
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  // Sort keys make each comparison a byte compare instead of a full collation.
   const auto count = static_cast<std::size_t>(lLast - lFirst + 1);
-  std::vector<QCollatorSortKey> keys;
-  std::vector<std::int32_t> order(count);
-  keys.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const QString& name = asNames.at(lFirst + static_cast<qsizetype>(i));
-    keys.push_back(collator.sortKey(FileName::ForDisplay(name).toCaseFolded()));
-    order[i] = static_cast<std::int32_t>(i);
-  }
-  SortRange(keys, order, lFirst, lFirst, lLast);
+  const int threads = Threads(count);
+  const Keys keys = SortKeys(asNames, lFirst, count, threads);
+  Order order(count);
+  std::iota(order.begin(), order.end(), 0);
+  ParallelSortRange(keys, order, lFirst, lFirst, lLast, threads);
   QStringList sorted;
   sorted.reserve(static_cast<qsizetype>(count));
   for (const std::int32_t at : order) {
-    sorted.append(asNames.at(lFirst + at));
+    sorted.append(std::move(asNames[lFirst + at]));
   }
   for (std::size_t i = 0; i < count; ++i) {
-    asNames[lFirst + static_cast<qsizetype>(i)] = sorted.at(static_cast<qsizetype>(i));
+    asNames[lFirst + static_cast<qsizetype>(i)] = std::move(sorted[static_cast<qsizetype>(i)]);
   }
 }

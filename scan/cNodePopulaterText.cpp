@@ -4,16 +4,28 @@
 #include "NumberPattern.h"
 #include "cNodePopulater.h"
 
-QString cNodePopulater::FormatSize(double dSize) {
+QString cNodePopulater::FormatSize(double dSize) { return FormatSize(dSize, QLocale()); }
+
+QString cNodePopulater::FormatSize(double dSize, const QLocale& locale) {
+  QString text;
+  AppendSize(text, dSize, locale);
+  return text;
+}
+
+void cNodePopulater::AppendSize(QString& text, double dSize, const QLocale& locale) {
   if (dSize < 1024) {
     const bool whole = dSize == std::floor(dSize);
-    return (whole ? NumberPattern::Whole(dSize) : QString::number(dSize, 'g', 15)) + QStringLiteral(" bytes");
+    text.append(whole ? NumberPattern::Whole(dSize) : QString::number(dSize, 'g', 15)).append(QLatin1String(" bytes"));
+    return;
   }
   const double kilobytes = dSize / 1024;
   if (kilobytes < 1000) {
-    return NumberPattern::Grouped1(kilobytes) + QStringLiteral(" kb");
+    NumberPattern::AppendGrouped1(text, kilobytes, locale);
+    text.append(QLatin1String(" kb"));
+    return;
   }
-  return NumberPattern::Grouped1(kilobytes / 1024) + QStringLiteral(" mb");
+  NumberPattern::AppendGrouped1(text, kilobytes / 1024, locale);
+  text.append(QLatin1String(" mb"));
 }
 
 QString cNodePopulater::GetFolderName(const QString& sPath) {

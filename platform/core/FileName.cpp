@@ -127,24 +127,34 @@ QString FileName::ForDisplay(const QString& name) {
 }
 
 QString FileName::Isolated(const QString& name) {
-  constexpr char16_t kFirstStrongIsolate = u'\u2068';
-  constexpr char16_t kPopDirectionalIsolate = u'\u2069';
   QString text;
   text.reserve(name.size() + 2);
+  AppendIsolated(text, name);
+  return text;
+}
+
+void FileName::AppendIsolated(QString& text, QStringView name) {
+  constexpr char16_t kFirstStrongIsolate = u'\u2068';
+  constexpr char16_t kPopDirectionalIsolate = u'\u2069';
   text.append(QChar(kFirstStrongIsolate));
   int open = 0;
-  for (const QChar c : name) {
-    const char16_t u = c.unicode();
+  qsizetype plain = 0;  // the start of the run of characters not yet appended
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t u = name[i].unicode();
     if (u >= u'\u2066' && u <= kFirstStrongIsolate) {
       ++open;
     } else if (u == kPopDirectionalIsolate) {
       if (open == 0) {
+        // A closing mark without its opener is left out.
+        text.append(name.mid(plain, i - plain));
+        plain = i + 1;
         continue;
       }
       --open;
     }
-    text.append(c);
   }
-  text.append(QString(open + 1, QChar(kPopDirectionalIsolate)));
-  return text;
+  text.append(name.mid(plain));
+  for (int i = 0; i <= open; ++i) {
+    text.append(QChar(kPopDirectionalIsolate));
+  }
 }

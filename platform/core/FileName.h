@@ -20,4 +20,6 @@ class FileName {
   // closing mark without its opener is left out and openers left open are closed, so the
   // name can neither end the isolate early nor keep it open.
   static QString Isolated(const QString& name);
+  // Appends Isolated(name) to `text`, without a text of its own.
+  static void AppendIsolated(QString& text, QStringView name);
 };

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -14,8 +17,12 @@ enum class KeyCompare { CaseBlind, Exact };
 
 // Elements at positions 1 to Count() in adding order, each with an optional text key that is
 // unique within the collection. Lookup by key is a hash lookup. Removal closes the gap
-// (it renumbers the later elements, so it costs O(Count)). Failed lookups and duplicate keys
-// throw KeyError. An empty key means the element has no key.
+// (it renumbers the later elements, so it costs O(Count - position)). Failed lookups and
+// duplicate keys throw KeyError. An empty key means the element has no key.
+//
+// The key index is an open-addressing table of (hash, position) pairs: each slot keeps its
+// key's hash, so neither growing nor renumbering hashes a key again, and a probe compares
+// texts only when the hashes match.
 template <typename T>
 class KeyedCollection {
  public:
@@ -24,18 +31,50 @@ class KeyedCollection {
   int Count() const { return static_cast<int>(slots_.size()); }
   KeyCompare Compare() const { return compare_; }
 
+  // Room for `count` elements without growing again.
+  void Reserve(int count) {
+    if (count <= 0) {
+      return;
+    }
+    slots_.reserve(static_cast<std::size_t>(count));
+    std::size_t size = kFirstTable;
+    while (size < static_cast<std::size_t>(count) * 2) {
+      size *= 2;
+    }
+    if (size > table_.size()) {
+      Rebuild(size);
+    }
+  }
+
   // Appends `value` under `key`; throws KeyError::DuplicateKey and changes nothing when the
   // key is already there.
   T& Add(T value, const QString& key = QString()) {
-    if (!key.isEmpty()) {
-      const QString folded = Fold(key);
-      if (index_.contains(folded)) {
-        throw KeyError::DuplicateKey(key);
-      }
-      index_.insert(folded, slots_.size());
+    T* added = TryAdd(std::move(value), key);
+    if (added == nullptr) {
+      throw KeyError::DuplicateKey(key);
     }
-    slots_.push_back(Slot{key, std::move(value)});
-    return slots_.back().value;
+    return *added;
+  }
+
+  // As Add, but a key already there returns nullptr (changing nothing) instead of throwing.
+  T* TryAdd(T value, const QString& key = QString()) {
+    Slot slot{key, QString(), 0, std::move(value)};
+    if (!key.isEmpty()) {
+      slot.folded = Fold(key);
+      slot.hash = qHash(slot.folded);
+      if (FindEntry(slot.folded, slot.hash) != kNone) {
+        return nullptr;
+      }
+      if ((keyed_ + 1) * 2 > table_.size()) {
+        Rebuild(table_.empty() ? kFirstTable : table_.size() * 2);
+      }
+    }
+    slots_.push_back(std::move(slot));
+    if (!key.isEmpty()) {
+      Place(HashOf(slots_.size() - 1), slots_.size() - 1);
+      ++keyed_;
+    }
+    return &slots_.back().value;
   }
 
   // 1-based position.
@@ -46,17 +85,53 @@ class KeyedCollection {
 
   // The element with `key`, or nullptr: for callers that treat a missing key as a case of their own.
   T* Find(const QString& key) {
-    const auto it = index_.constFind(Fold(key));
-    return it == index_.cend() ? nullptr : &slots_[*it].value;
+    const std::size_t entry = Lookup(key);
+    return entry == kNone ? nullptr : &slots_[table_[entry].position].value;
   }
-  bool Contains(const QString& key) const { return index_.contains(Fold(key)); }
+  bool Contains(const QString& key) const { return Lookup(key) != kNone; }
 
   void Remove(int position) { Erase(Slot0(position)); }
   void Remove(const QString& key) { Erase(SlotOf(key)); }
 
+  // Removes the elements at these 1-based positions (each at most once, any order): what
+  // removing them one by one from the last to the first leaves, in one pass.
+  void RemovePositions(std::vector<int> positions) {
+    if (positions.empty()) {
+      return;
+    }
+    std::sort(positions.begin(), positions.end());
+    for (const int position : positions) {
+      Slot0(position);  // throws for a missing position, removing nothing
+    }
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (next < positions.size() && static_cast<std::size_t>(positions[next]) == i + 1) {
+        while (next < positions.size() && static_cast<std::size_t>(positions[next]) == i + 1) {
+          ++next;
+        }
+        if (!slots_[i].folded.isEmpty()) {
+          --keyed_;
+        }
+        continue;
+      }
+      if (kept != i) {
+        slots_[kept] = std::move(slots_[i]);
+      }
+      ++kept;
+    }
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(kept), slots_.end());
+    std::size_t size = kFirstTable;
+    while (size < keyed_ * 2) {
+      size *= 2;
+    }
+    Rebuild(size);
+  }
+
   void Clear() {
     slots_.clear();
-    index_.clear();
+    table_.clear();
+    keyed_ = 0;
   }
 
   // Iteration in position order.
@@ -64,10 +139,21 @@ class KeyedCollection {
   auto end() { return Values(slots_.end()); }
 
  private:
+  static constexpr std::size_t kNone = SIZE_MAX;
+  static constexpr std::size_t kFirstTable = 16;
+
   struct Slot {
     QString key;
+    QString folded;  // the key as matched; empty when the element has none
+    std::size_t hash;
     T value;
   };
+  struct Entry {
+    std::size_t hash = 0;
+    std::size_t position = kNone;  // 0-based slot, kNone for a free entry
+  };
+
+  std::size_t HashOf(std::size_t slot) const { return slots_[slot].hash; }
 
   QString Fold(const QString& key) const {
     return compare_ == KeyCompare::Exact ? key : key.toCaseFolded();
@@ -80,24 +166,93 @@ class KeyedCollection {
     return static_cast<std::size_t>(position - 1);
   }
 
+  // The table entry of `key`, or kNone.
+  std::size_t Lookup(const QString& key) const {
+    if (keyed_ == 0 || key.isEmpty()) {
+      return kNone;
+    }
+    const QString folded = Fold(key);
+    return FindEntry(folded, qHash(folded));
+  }
+
+  std::size_t FindEntry(const QString& folded, std::size_t hash) const {
+    if (table_.empty()) {
+      return kNone;
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Entry& entry = table_[at];
+      if (entry.position == kNone) {
+        return kNone;
+      }
+      if (entry.hash == hash && slots_[entry.position].folded == folded) {
+        return at;
+      }
+    }
+  }
+
+  // The table entry that points at `position`.
+  std::size_t EntryOf(std::size_t hash, std::size_t position) const {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t at = hash & mask;
+    while (table_[at].position != position) {
+      at = (at + 1) & mask;
+    }
+    return at;
+  }
+
   std::size_t SlotOf(const QString& key) const {
-    const auto it = index_.constFind(Fold(key));
-    if (it == index_.cend()) {
+    const std::size_t entry = Lookup(key);
+    if (entry == kNone) {
       throw KeyError::MissingKey(key);
     }
-    return *it;
+    return table_[entry].position;
+  }
+
+  void Place(std::size_t hash, std::size_t position) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t at = hash & mask;
+    while (table_[at].position != kNone) {
+      at = (at + 1) & mask;
+    }
+    table_[at] = Entry{hash, position};
+  }
+
+  void Rebuild(std::size_t size) {
+    table_.assign(size, Entry{});
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (!slots_[i].folded.isEmpty()) {
+        Place(slots_[i].hash, i);
+      }
+    }
+  }
+
+  // Backward-shift deletion: later entries of the run move into the hole unless their home
+  // lies between the hole and them, so no probe run is cut short.
+  void EraseEntry(std::size_t hole) {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t next = (hole + 1) & mask; table_[next].position != kNone; next = (next + 1) & mask) {
+      const std::size_t home = table_[next].hash & mask;
+      const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+      if (!homeAfterHole) {
+        table_[hole] = table_[next];
+        hole = next;
+      }
+    }
+    table_[hole] = Entry{};
+    --keyed_;
   }
 
   void Erase(std::size_t slot) {
-    if (!slots_[slot].key.isEmpty()) {
-      index_.remove(Fold(slots_[slot].key));
+    if (!slots_[slot].folded.isEmpty()) {
+      EraseEntry(EntryOf(slots_[slot].hash, slot));
     }
-    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(slot));
-    for (std::size_t i = slot; i < slots_.size(); ++i) {
-      if (!slots_[i].key.isEmpty()) {
-        index_[Fold(slots_[i].key)] = i;
+    for (std::size_t i = slot + 1; i < slots_.size(); ++i) {
+      if (!slots_[i].folded.isEmpty()) {
+        table_[EntryOf(slots_[i].hash, i)].position = i - 1;
       }
     }
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(slot));
   }
 
   template <typename It>
@@ -117,5 +272,6 @@ class KeyedCollection {
 
   KeyCompare compare_;
   std::vector<Slot> slots_;
-  QHash<QString, std::size_t> index_;
+  std::vector<Entry> table_;
+  std::size_t keyed_ = 0;
 };

@@ -2,7 +2,20 @@
 
 #include <QString>
 
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "ListItem.h"
+
+// One row to append: key, column 0, the size it stands for and columns 1 to 3.
+struct ListRow {
+  QString key;
+  QString text;
+  double size = 0;
+  std::array<QString, 3> subItems;
+};
 
 // The rows of a report list, 1-based in the order of adding.
 class ListItemCollection {
@@ -16,4 +29,16 @@ class ListItemCollection {
   virtual int Count() const = 0;
   // Throws KeyError for a missing index.
   virtual ListItem& Item(int index) = 0;
+  // Appends the rows in their order, as Add, SetSize and SetSubItem for each row would: a
+  // key already used (by a row or earlier in `rows`) throws KeyError, the rows before it
+  // added.
+  virtual void AddRows(std::vector<ListRow> rows) {
+    for (ListRow& row : rows) {
+      ListItem& item = Add(row.key, row.text);
+      item.SetSize(row.size);
+      for (std::size_t column = 0; column < row.subItems.size(); ++column) {
+        item.SetSubItem(static_cast<int>(column) + 1, std::move(row.subItems[column]));
+      }
+    }
+  }
 };

@@ -125,8 +125,8 @@ QString SlowCompose(const char* digits, int length, int decimals, int padding, b
 // The pattern's text: optional sign, integer digits padded and grouped, point, decimals and
 // `suffix` (0 for none), built in one buffer so a list of many shares costs one allocation
 // per text.
-QString Compose(double value, int shift, int decimals, int minIntegerDigits, bool grouped, char16_t suffix,
-                const QLocale& locale) {
+void AppendComposed(QString& out, double value, int shift, int decimals, int minIntegerDigits, bool grouped,
+                    char16_t suffix, const QLocale& locale) {
   // Bounds of the digit buffers; the patterns use at most two of each.
   decimals = std::clamp(decimals, 0, kMaxDecimals);
   minIntegerDigits = std::clamp(minIntegerDigits, 0, kMaxDigits);
@@ -143,7 +143,8 @@ QString Compose(double value, int shift, int decimals, int minIntegerDigits, boo
   // than any double's digits, takes the slow path.
   if (integerDigits > kMaxDigits || separators.negative.size() > 4 || separators.group.size() > 4 ||
       separators.decimal.size() > 4) {
-    return SlowCompose(digits, length, decimals, padding, negative, grouped, suffix, separators);
+    out += SlowCompose(digits, length, decimals, padding, negative, grouped, suffix, separators);
+    return;
   }
   char16_t text[kMaxDigits * 3 + 16];
   char16_t* at = text;
@@ -170,7 +171,14 @@ QString Compose(double value, int shift, int decimals, int minIntegerDigits, boo
   if (suffix != 0) {
     *at++ = suffix;
   }
-  return QString(reinterpret_cast<const QChar*>(text), at - text);
+  out.append(reinterpret_cast<const QChar*>(text), at - text);
+}
+
+QString Compose(double value, int shift, int decimals, int minIntegerDigits, bool grouped, char16_t suffix,
+                const QLocale& locale) {
+  QString text;
+  AppendComposed(text, value, shift, decimals, minIntegerDigits, grouped, suffix, locale);
+  return text;
 }
 }  // namespace
 
@@ -197,6 +205,14 @@ QString NumberPattern::Scaled(double value, int shift, int decimals, int minInte
 
 QString NumberPattern::Grouped1(double value, const QLocale& locale) {
   return Fixed(value, 1, 1, true, locale);
+}
+
+void NumberPattern::AppendGrouped1(QString& text, double value, const QLocale& locale) {
+  if (!std::isfinite(value)) {
+    text += locale.toString(value);
+    return;
+  }
+  AppendComposed(text, value, 0, 1, 1, true, 0, locale);
 }
 
 // The pattern's own sign: "%" in every locale, as the pattern writes it.

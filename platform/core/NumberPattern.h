@@ -12,6 +12,8 @@ class NumberPattern {
  public:
   // "#,##0.0": grouped integer part, one decimal ("1,000.0" in English).
   static QString Grouped1(double value, const QLocale& locale = QLocale());
+  // Appends Grouped1(value, locale) to `text`, without a text of its own.
+  static void AppendGrouped1(QString& text, double value, const QLocale& locale);
   // "00.00%": ratio × 100, at least two integer digits, two decimals ("07.12%").
   static QString Percent2(double ratio, const QLocale& locale = QLocale());
   // "0.0%": ratio × 100, one decimal ("12.3%").

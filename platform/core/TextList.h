@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A plain list of text lines, shown in the order they were added.
 class TextList {
@@ -9,6 +10,12 @@ class TextList {
 
   virtual void Clear() = 0;
   virtual void AddItem(const QString& text) = 0;
+  // Appends the lines in their order, as AddItem for each would.
+  virtual void AddItems(const QStringList& texts) {
+    for (const QString& text : texts) {
+      AddItem(text);
+    }
+  }
   virtual int ListCount() const = 0;
   // 0-based, as a list box counts its lines.
   virtual QString List(int index) const = 0;

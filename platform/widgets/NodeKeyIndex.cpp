@@ -53,6 +53,12 @@ void NodeKeyIndex::Erase(const QString& key) {
   --count_;
 }
 
+void NodeKeyIndex::Reserve(std::size_t count) {
+  while ((count_ + count) * 2 > slots_.size()) {
+    Grow();
+  }
+}
+
 void NodeKeyIndex::Clear() {
   slots_.clear();
   count_ = 0;

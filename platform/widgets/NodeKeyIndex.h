@@ -19,6 +19,8 @@ class NodeKeyIndex {
   // then and changes nothing, else nullptr.
   QtTreeNode* Insert(QtTreeNode& node);
   void Erase(const QString& key);
+  // Room for `count` more nodes without growing.
+  void Reserve(std::size_t count);
   void Clear();
   std::size_t Count() const { return count_; }
 

@@ -1,10 +1,20 @@
 #include "QtListItem.h"
 
+#include <utility>
+
 #include "KeyError.h"
 #include "QtListModel.h"
 
 QtListItem::QtListItem(QtListModel& model, int row, const QString& key, const QString& text)
     : model_(&model), row_(row), key_(key), texts_{text, {}, {}, {}} {}
+
+QtListItem::QtListItem(QtListModel& model, int row, ListRow&& values)
+    : model_(&model),
+      row_(row),
+      key_(std::move(values.key)),
+      texts_{std::move(values.text), std::move(values.subItems[0]), std::move(values.subItems[1]),
+             std::move(values.subItems[2])},
+      size_(values.size) {}
 
 QString QtListItem::SubItem(int column) const { return texts_[SubColumn(column)]; }
 

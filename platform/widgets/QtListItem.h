@@ -5,6 +5,7 @@
 #include <array>
 
 #include "ListItem.h"
+#include "ListItemCollection.h"
 
 class QtListModel;
 
@@ -14,6 +15,8 @@ class QtListItem : public ListItem {
   static constexpr int kColumns = 4;
 
   QtListItem(QtListModel& model, int row, const QString& key, const QString& text);
+  // A row with all its columns, as AddRows appends it.
+  QtListItem(QtListModel& model, int row, ListRow&& values);
 
   QString Key() const override { return key_; }
   QString Text() const override { return texts_[0]; }

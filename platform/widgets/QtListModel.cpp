@@ -38,6 +38,38 @@ ListItem& QtListModel::Add(const QString& key, const QString& text) {
   return rows_.back();
 }
 
+void QtListModel::AddRows(std::vector<ListRow> rows) {
+  // Up to the first key already used, as adding them one by one would go.
+  std::size_t count = 0;
+  keys_.reserve(keys_.size() + static_cast<qsizetype>(rows.size()));
+  for (; count < rows.size(); ++count) {
+    const QString& key = rows[count].key;
+    if (!key.isEmpty() && keys_.contains(key)) {
+      break;
+    }
+    if (!key.isEmpty()) {
+      keys_.insert(key, Count() + static_cast<int>(count));
+    }
+  }
+  if (count > 0) {
+    const int first = Count();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
+    const bool sorted = !order_.empty() || !place_.empty();
+    for (std::size_t i = 0; i < count; ++i) {
+      const int row = first + static_cast<int>(i);
+      rows_.emplace_back(*this, row, std::move(rows[i]));
+      if (sorted) {
+        order_.push_back(row);  // rows added to a sorted list come last
+        place_.push_back(row);
+      }
+    }
+    endInsertRows();
+  }
+  if (count < rows.size()) {
+    throw KeyError::DuplicateKey(rows[count].key);
+  }
+}
+
 ListItem& QtListModel::Item(int index) {
   if (index < 1 || index > Count()) {
     throw KeyError::MissingPosition(index);

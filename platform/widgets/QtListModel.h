@@ -29,6 +29,8 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   ListItem& Add(const QString& key, const QString& text) override;
   int Count() const override { return static_cast<int>(rows_.size()); }
   ListItem& Item(int index) override;
+  // One insertion for all the rows, so that a breakdown of many rows costs one layout.
+  void AddRows(std::vector<ListRow> rows) override;
 
   // Tells the views that a cell of row `row` (0-based, adding order) changed.
   void CellChanged(int row, int column);

@@ -14,6 +14,8 @@ class QtTextList : public QListWidget, public TextList {
 
   void Clear() override { clear(); }
   void AddItem(const QString& text) override;
+  // One insertion for all the lines, so that a long legend costs one layout.
+  void AddItems(const QStringList& texts) override;
   int ListCount() const override { return count(); }
   // The line at 0-based `index`, or an empty text past the end, as a list box answers.
   QString List(int index) const override;

@@ -1,9 +1,18 @@
 #include "QtTreeNode.h"
 
+#include <utility>
+
 #include "FileName.h"
 
 QtTreeNode::QtTreeNode(const QString& key, const QString& text)
     : QTreeWidgetItem(kType), key_(key), text_(text), display_(FileName::ForDisplay(text)) {}
+
+QtTreeNode::QtTreeNode(QString&& key, QString&& text, QString&& tag)
+    : QTreeWidgetItem(kType),
+      key_(std::move(key)),
+      text_(std::move(text)),
+      display_(FileName::ForDisplay(text_)),
+      tag_(std::move(tag)) {}
 
 QtTreeNode* QtTreeNode::From(QTreeWidgetItem* item) {
   return item != nullptr && item->type() == kType ? static_cast<QtTreeNode*>(item) : nullptr;

@@ -34,6 +34,7 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   friend class NodeKeyIndex;
 
   QtTreeNode(const QString& key, const QString& text);
+  QtTreeNode(QString&& key, QString&& text, QString&& tag);
 
   QString key_;
   QString text_;

@@ -33,6 +33,57 @@ TreeNode& QtTreeNodeCollection::Add(const QString& relative, TreeRelationship re
   return *node.release();
 }
 
+void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewTreeNode> nodes) {
+  QtTreeNode* parent = ParentFor(relative, TreeRelationship::Child);
+  keys_.Reserve(nodes.size());
+  order_.reserve(order_.size() + nodes.size() * 2);
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(nodes.size()));
+  QtTreeNode* previous = LastChildOf(parent);
+  // Enters the widget in one insertion: one signal to the views for all the nodes. Also
+  // when a node fails, so that those before it are in the widget as in the index.
+  const auto enter = [&] {
+    if (items.isEmpty()) {
+      return;
+    }
+    if (parent != nullptr) {
+      parent->addChildren(items);
+    } else {
+      tree_.addTopLevelItems(items);
+    }
+  };
+  try {
+    for (NewTreeNode& each : nodes) {
+      std::unique_ptr<QtTreeNode> node(new QtTreeNode(std::move(each.key), std::move(each.text), std::move(each.tag)));
+      std::unique_ptr<QtTreeNode> filler;
+      if (each.filler) {
+        filler.reset(new QtTreeNode(QString(), QStringLiteral("FILLER")));
+      }
+      if (!node->key_.isEmpty() && keys_.Insert(*node) != nullptr) {
+        throw KeyError::DuplicateKey(node->key_);
+      }
+      node->index_ = static_cast<int>(order_.size());
+      order_.push_back(node.get());
+      node->previous_ = previous;
+      if (previous != nullptr) {
+        previous->next_ = node.get();
+      }
+      previous = node.get();
+      if (filler) {
+        // Under its node before that enters the widget: no model signal of its own.
+        filler->index_ = static_cast<int>(order_.size());
+        order_.push_back(filler.get());
+        node->addChild(filler.release());
+      }
+      items.append(node.release());
+    }
+  } catch (...) {
+    enter();
+    throw;
+  }
+  enter();
+}
+
 TreeNode& QtTreeNodeCollection::Item(int index) {
   if (index < 1 || index > Count()) {
     throw KeyError::MissingPosition(index);

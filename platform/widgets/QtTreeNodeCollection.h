@@ -9,7 +9,7 @@
 #include "QtTreeNode.h"
 #include "TreeNodeCollection.h"
 
-// The nodes of a QtTreeView. Add costs O(1) (a hash insert and an append); Remove renumbers
+// The nodes of a QtTreeView. Add and each node of AddChildren cost O(1) (a hash insert and an append); Remove renumbers
 // the later nodes and so costs O(Count). Keys compare exactly. Nodes must be added, removed
 // and cleared through this collection, not through the QTreeWidget API, and the tree must
 // not be sorted by the widget.
@@ -21,6 +21,8 @@ class QtTreeNodeCollection : public TreeNodeCollection {
   // With relationship None, `relative` must be empty (std::invalid_argument otherwise).
   TreeNode& Add(const QString& relative, TreeRelationship relationship, const QString& key,
                 const QString& text) override;
+  // One insertion into the widget for all the nodes, their placeholders already in place.
+  void AddChildren(const QString& relative, std::vector<NewTreeNode> nodes) override;
   TreeNode& Item(int index) override;
   TreeNode& Item(const QString& key) override;
   void Remove(int index) override;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "KeyedCollection.h"
 
 namespace {
@@ -61,6 +64,69 @@ TEST(KeyedCollection, ExactKeysKeepCaseTwinsApart) {
   EXPECT_EQ(c.Item("/data/music/"), 2);
   EXPECT_EQ(c.Find("/data/MUSIC/"), nullptr);
   EXPECT_THROW(c.Add(3, "/data/Music/"), KeyError);
+}
+
+// Many keys, some removed from the middle and the front: every key left still finds its
+// element at its new position, removed keys are gone and can be added again.
+TEST(KeyedCollection, LookupsStayRightThroughGrowthAndRemovals) {
+  KeyedCollection<int> c;
+  c.Reserve(10);
+  for (int i = 0; i < 3000; ++i) {
+    c.Add(i, QStringLiteral("Key%1").arg(i));
+  }
+  for (int position : {2000, 1500, 1, 1}) {
+    c.Remove(position);
+  }
+  c.Remove(QStringLiteral("key2999"));
+  ASSERT_EQ(c.Count(), 2995);
+  std::vector<int> expected;
+  for (int i = 0; i < 2999; ++i) {
+    if (i != 0 && i != 1 && i != 1499 && i != 1999) {  // positions count from 1
+      expected.push_back(i);
+    }
+  }
+  for (std::size_t at = 0; at < expected.size(); ++at) {
+    const QString key = QStringLiteral("KEY%1").arg(expected[at]);
+    ASSERT_EQ(c.Item(key), expected[at]) << key.toStdString();
+    ASSERT_EQ(c.Item(static_cast<int>(at) + 1), expected[at]);
+  }
+  for (const char* gone : {"Key0", "Key1", "Key1499", "Key1999", "Key2999"}) {
+    EXPECT_FALSE(c.Contains(gone)) << gone;
+  }
+  const int* added = c.TryAdd(7, "key1499");
+  EXPECT_EQ(added, &c.Item(2996));
+  EXPECT_EQ(c.TryAdd(8, "KEY1499"), nullptr) << "a key already there adds nothing";
+  EXPECT_EQ(c.Count(), 2996);
+}
+
+TEST(KeyedCollection, RemovingPositionsTogetherLeavesWhatRemovingEachLeaves) {
+  const std::vector<std::vector<int>> cases{{}, {1}, {6}, {6, 1, 3}, {2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}};
+  for (const std::vector<int>& positions : cases) {
+    KeyedCollection<int> together;
+    KeyedCollection<int> each;
+    for (int i = 1; i <= 6; ++i) {
+      together.Add(i, QStringLiteral("k%1").arg(i));
+      each.Add(i, QStringLiteral("k%1").arg(i));
+    }
+    std::vector<int> downward = positions;
+    std::sort(downward.rbegin(), downward.rend());
+    for (const int position : downward) {
+      each.Remove(position);
+    }
+    together.RemovePositions(positions);
+    ASSERT_EQ(together.Count(), each.Count());
+    for (int i = 1; i <= each.Count(); ++i) {
+      EXPECT_EQ(together.Item(i), each.Item(i));
+      EXPECT_EQ(together.Item(QStringLiteral("K%1").arg(each.Item(i))), each.Item(i));
+    }
+    for (const int position : positions) {
+      EXPECT_FALSE(together.Contains(QStringLiteral("k%1").arg(position)));
+    }
+  }
+  KeyedCollection<int> c;
+  c.Add(1, "a");
+  EXPECT_THROW(c.RemovePositions({1, 2}), KeyError);
+  EXPECT_EQ(c.Count(), 1) << "a missing position removes nothing";
 }
 
 }  // namespace

@@ -60,6 +60,40 @@ TEST_F(QtListViewTest, KeysAreUniqueAndExact) {
   EXPECT_EQ(rows.Count(), 4);
 }
 
+ListRow Row(const QString& key, const QString& text, double size) {
+  return ListRow{key, text, size, {text + " size", text + " share", text + " of root"}};
+}
+
+TEST_F(QtListViewTest, ABatchOfRowsIsAddedAsOneByOne) {
+  rows.Add("docs", "docs");
+  std::vector<ListRow> batch;
+  batch.push_back(Row("Music", "Music", 3));
+  batch.push_back(Row({}, "files", 5));
+  rows.AddRows(std::move(batch));
+  ASSERT_EQ(rows.Count(), 3);
+  ASSERT_EQ(view.model()->rowCount(), 3);
+  EXPECT_EQ(rows.Item(2).Key(), "Music");
+  EXPECT_EQ(rows.Item(2).Size(), 3);
+  EXPECT_EQ(rows.Item(3).SubItem(3), "files of root");
+  const QStringList shown{Shown(1, 0), Shown(1, 1), Shown(1, 2), Shown(2, 3)};
+  EXPECT_EQ(shown, QStringList({"Music", "Music size", "Music share", "files of root"}));
+  // A used key stops the batch there, the rows before it added.
+  std::vector<ListRow> clash;
+  clash.push_back(Row("Video", "Video", 1));
+  clash.push_back(Row("Music", "again", 1));
+  clash.push_back(Row("Photos", "Photos", 1));
+  EXPECT_THROW(rows.AddRows(std::move(clash)), KeyError);
+  EXPECT_EQ(rows.Count(), 4);
+  EXPECT_EQ(view.model()->rowCount(), 4);
+  EXPECT_EQ(rows.Item(4).Key(), "Video");
+  std::vector<ListRow> twice;
+  twice.push_back(Row("Books", "Books", 1));
+  twice.push_back(Row("Books", "Books", 1));
+  EXPECT_THROW(rows.AddRows(std::move(twice)), KeyError);
+  EXPECT_EQ(rows.Count(), 5);
+  EXPECT_THROW(rows.Add("Books", "again"), KeyError) << "the batch's keys are known";
+}
+
 TEST_F(QtListViewTest, BadIndicesAndColumnsThrow) {
   ListItem& row = rows.Add("a", "a");
   for (const int index : {0, 2}) {

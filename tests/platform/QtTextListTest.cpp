@@ -27,4 +27,18 @@ TEST(QtTextListTest, UndecodableBytesShowAsReplacementCharacters) {
   EXPECT_EQ(list.item(0)->text(), QStringLiteral("Other - caf\uFFFD"));
 }
 
+TEST(QtTextListTest, ABatchOfLinesFollowsTheLinesBeforeItInOrder) {
+  QtTextList list;
+  list.AddItem("first");
+  const QString undecodable = QStringLiteral("Other - caf") + QChar(0xDCE9);
+  list.AddItems({"Other - b", undecodable, "Other - a"});
+  list.AddItems({});
+  list.AddItem("last");
+  ASSERT_EQ(list.ListCount(), 5);
+  const QStringList given{list.List(0), list.List(1), list.List(2), list.List(3), list.List(4)};
+  EXPECT_EQ(given, QStringList({"first", "Other - b", undecodable, "Other - a", "last"}));
+  EXPECT_EQ(list.item(2)->text(), QStringLiteral("Other - caf\uFFFD"));
+  EXPECT_EQ(list.item(3)->text(), "Other - a");
+}
+
 }  // namespace

@@ -62,6 +62,53 @@ class QtTreeViewTest : public ::testing::Test {
   TreeNodeCollection& nodes = view.Nodes();
 };
 
+TEST_F(QtTreeViewTest, ABatchOfChildrenIsAddedAsOneByOne) {
+  AddSample();
+  std::vector<NewTreeNode> batch{{"/r/d/", "d", "10", true}, {"/r/e/", "e", "0", false}, {"/r/f/", "f", "7", true}};
+  view.Nodes().AddChildren("/r/", std::move(batch));
+  TreeNodeCollection& nodes = view.Nodes();
+  // Each node is followed by its placeholder in the adding order, as one by one.
+  ASSERT_EQ(nodes.Count(), 10);
+  const QStringList order{nodes.Item(6).Text(), nodes.Item(7).Text(), nodes.Item(8).Text(), nodes.Item(9).Text(),
+                          nodes.Item(10).Text()};
+  EXPECT_EQ(order, QStringList({"d", "FILLER", "e", "f", "FILLER"}));
+  EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"a", "b", "c", "d", "e", "f"}));
+  TreeNode& d = nodes.Item("/r/d/");
+  EXPECT_EQ(d.Index(), 6);
+  EXPECT_EQ(d.Tag(), "10");
+  EXPECT_EQ(d.Children(), 1);
+  EXPECT_EQ(d.Child()->Key(), "");
+  EXPECT_EQ(nodes.Item("/r/e/").Children(), 0);
+  EXPECT_EQ(nodes.Item("/r/f/").Tag(), "7");
+  // The widget shows them under their parent, the placeholder under its node.
+  QTreeWidgetItem* root = view.topLevelItem(0);
+  ASSERT_EQ(root->childCount(), 6);
+  EXPECT_EQ(root->child(3)->text(0), "d");
+  EXPECT_EQ(root->child(3)->child(0)->text(0), "FILLER");
+  // Later nodes go on after them, and removing a placeholder renumbers.
+  Add("/r/f/", kChild, "/r/f/g/", "g");
+  EXPECT_EQ(nodes.Item("/r/f/g/").Index(), 11);
+  nodes.Remove(7);
+  EXPECT_EQ(nodes.Item("/r/e/").Index(), 7);
+  EXPECT_EQ(d.Children(), 0);
+}
+
+TEST_F(QtTreeViewTest, ABatchStopsAtAUsedKeyAndNeedsItsParent) {
+  AddSample();
+  std::vector<NewTreeNode> clash{{"/r/d/", "d", "1", false}, {"/r/a/", "a again", "1", true}, {"/r/e/", "e", "1", false}};
+  EXPECT_EQ(ErrorOf([&] { view.Nodes().AddChildren("/r/", std::move(clash)); }), KeyError::Kind::DuplicateKey);
+  EXPECT_EQ(view.Nodes().Count(), 6);
+  EXPECT_EQ(view.Nodes().Item(6).Key(), "/r/d/");
+  EXPECT_EQ(Siblings(view.Nodes().Item(1).Child()), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(view.topLevelItem(0)->childCount(), 4);
+  std::vector<NewTreeNode> twice{{"/r/x/", "x", "1", false}, {"/r/x/", "x", "1", false}};
+  EXPECT_EQ(ErrorOf([&] { view.Nodes().AddChildren("/r/", std::move(twice)); }), KeyError::Kind::DuplicateKey);
+  EXPECT_EQ(view.Nodes().Count(), 7);
+  std::vector<NewTreeNode> orphan{{"/q/y/", "y", "1", false}};
+  EXPECT_EQ(ErrorOf([&] { view.Nodes().AddChildren("/q/", std::move(orphan)); }), KeyError::Kind::MissingKey);
+  EXPECT_EQ(view.Nodes().Count(), 7);
+}
+
 TEST_F(QtTreeViewTest, AddBuildsTheWidgetTreeInAddingOrder) {
   AddSample();
   ASSERT_EQ(nodes.Count(), 5);

@@ -141,4 +141,29 @@ TEST_F(SizeAndNameText, SortNamesFollowsTheQuicksortExactly) {
   }
 }
 
+// Folders of many names sort on several threads; the order of equal names must stay the
+// rule's, whole lists and sub-ranges alike.
+TEST_F(SizeAndNameText, SortNamesOfLargeFoldersFollowsTheQuicksortExactly) {
+  std::mt19937 random(11);
+  const struct {
+    int count;
+    int first;
+    int last;
+  } cases[] = {{30000, 0, 29999}, {30001, 3, 29990}, {20000, 0, 19999}};
+  for (const auto& c : cases) {
+    QStringList names;
+    for (int i = 0; i < c.count; ++i) {
+      QString name;
+      for (int k = 0, length = 1 + static_cast<int>(random() % 3); k < length; ++k) {
+        name += QChar(static_cast<char16_t>((random() % 2 ? 'a' : 'A') + random() % 3));
+      }
+      names.append(name);
+    }
+    QStringList expected = names;
+    ReferenceSort(expected, c.first, c.last);
+    cNodePopulaterPeer::SortNames(names, c.first, c.last);
+    ASSERT_EQ(names, expected) << c.count << ": " << c.first << ".." << c.last;
+  }
+}
+
 }  // namespace
