@@ -4,7 +4,8 @@
 // it began (from another thread) and prints how long it took to return after the request.
 // scan_bench --trace [--threads N] DIR: the same scan; before the last line it prints the
 // workers and how many of them sleep for the disk (the reads in flight), every 100 ms:
-// trace ms=<since the start> workers=<running> waiting=<mean over 20 ms looks> max=<most>.
+// trace ms=<since the start> workers=<started> waiting=<mean over 20 ms looks> max=<most>
+// running=<mean of those running or runnable>; the rest wait for work.
 // scan_bench --make-chain N DIR: makes DIR holding a chain of N nested folders with 20-byte
 // names and a file of 1 byte at the bottom (for the deep-chain time and memory figures).
 #include <fcntl.h>
@@ -88,13 +89,16 @@ class TracingPolicy : public PosixScanPolicy {
     for (std::size_t at = 0; at < looks_.size(); at += 5) {
       const std::size_t end = std::min(looks_.size(), at + 5);
       double waiting = 0;
+      double running = 0;
       int most = 0;
       for (std::size_t i = at; i < end; ++i) {
         waiting += looks_[i].waiting;
+        running += looks_[i].running;
         most = std::max(most, looks_[i].waiting);
       }
-      std::printf("trace ms=%d workers=%d waiting=%.1f max=%d\n", looks_[at].ms, looks_[end - 1].workers,
-                  waiting / static_cast<double>(end - at), most);
+      const auto n = static_cast<double>(end - at);
+      std::printf("trace ms=%d workers=%d waiting=%.1f max=%d running=%.1f\n", looks_[at].ms,
+                  looks_[end - 1].workers, waiting / n, most, running / n);
     }
   }
 
@@ -103,6 +107,7 @@ class TracingPolicy : public PosixScanPolicy {
     int ms;
     int workers;
     int waiting;
+    int running;
   };
 
   void Watch() {
@@ -111,9 +116,15 @@ class TracingPolicy : public PosixScanPolicy {
     while (!wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; })) {
       const std::vector<int> ids = ids_;
       lock.unlock();
-      const int waiting = PosixScanPolicy::ThreadsWaitingOnDisk(ids);
+      int waiting = 0;
+      int running = 0;
+      for (const int id : ids) {
+        const char state = ThreadState(id);
+        waiting += state == 'D' ? 1 : 0;
+        running += state == 'R' ? 1 : 0;
+      }
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      looks_.push_back({static_cast<int>(ms.count()), static_cast<int>(ids.size()), waiting});
+      looks_.push_back({static_cast<int>(ms.count()), static_cast<int>(ids.size()), waiting, running});
       lock.lock();
     }
   }

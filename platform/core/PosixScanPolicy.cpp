@@ -52,8 +52,9 @@ int UsableCores() {
              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The state letter of a thread of this process ("R", "S", "D", ...), or 0 once it has ended.
-char ThreadState(int thread) {
+}  // namespace
+
+char PosixScanPolicy::ThreadState(int thread) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", thread);
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -72,8 +73,6 @@ char ThreadState(int thread) {
   const char* close = std::strrchr(text, ')');
   return close != nullptr && close[1] == ' ' ? close[2] : 0;
 }
-
-}  // namespace
 
 int PosixScanPolicy::Threads(const QString& rootKey) {
   const int cores = UsableCores();

@@ -17,6 +17,10 @@ class PosixScanPolicy : public ScanPolicy {
   int CurrentThreadId() override;
   int ThreadsWaitingOnDisk(const std::vector<int>& threads) override;
 
+  // The state letter of a thread of this process ("R" running or runnable, "S" asleep,
+  // "D" asleep for the disk, ...), or 0 once it has ended.
+  static char ThreadState(int thread);
+
   // A process-wide instance.
   static PosixScanPolicy& Shared();
 };
