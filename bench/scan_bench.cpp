@@ -2,6 +2,10 @@
 // prints folders=<records> bytes=<root total> seconds=<wall time of the scan> as its last line.
 // scan_bench --stop-after MS [--threads N] DIR: asks the scan to stop MS milliseconds after
 // it began (from another thread) and prints how long it took to return after the request.
+// scan_bench --trace [--threads N] DIR: the same scan; before the last line it prints the
+// workers and how many of them sleep for the disk (the reads in flight), every 100 ms:
+// trace ms=<since the start> workers=<started> waiting=<mean over 20 ms looks> max=<most>
+// running=<mean of those running or runnable>; the rest wait for work.
 // scan_bench --make-chain N DIR: makes DIR holding a chain of N nested folders with 20-byte
 // names and a file of 1 byte at the bottom (for the deep-chain time and memory figures).
 #include <fcntl.h>
@@ -12,13 +16,18 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "FileName.h"
+#include "PosixScanPolicy.h"
 #include "cNodePopulater.h"
 
 class cNodePopulaterPeer {
@@ -54,6 +63,80 @@ int MakeChain(int depth, const char* dir) {
   return ok ? 0 : 1;
 }
 
+// The Linux policy, but it keeps the id of every worker so that a thread of its own can
+// look at them every 20 ms, as the scan does, also once the scan has stopped adding workers.
+class TracingPolicy : public PosixScanPolicy {
+ public:
+  int CurrentThreadId() override {
+    const int id = PosixScanPolicy::CurrentThreadId();
+    std::lock_guard<std::mutex> lock(mutex_);
+    ids_.push_back(id);
+    return id;
+  }
+
+  void Start() {
+    watcher_ = std::thread([this] { Watch(); });
+  }
+
+  // Ends the watch and prints one line per 100 ms.
+  void Print() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    watcher_.join();
+    for (std::size_t at = 0; at < looks_.size(); at += 5) {
+      const std::size_t end = std::min(looks_.size(), at + 5);
+      double waiting = 0;
+      double running = 0;
+      int most = 0;
+      for (std::size_t i = at; i < end; ++i) {
+        waiting += looks_[i].waiting;
+        running += looks_[i].running;
+        most = std::max(most, looks_[i].waiting);
+      }
+      const auto n = static_cast<double>(end - at);
+      std::printf("trace ms=%d workers=%d waiting=%.1f max=%d running=%.1f\n", looks_[at].ms,
+                  looks_[end - 1].workers, waiting / n, most, running / n);
+    }
+  }
+
+ private:
+  struct Look {
+    int ms;
+    int workers;
+    int waiting;
+    int running;
+  };
+
+  void Watch() {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; })) {
+      const std::vector<int> ids = ids_;
+      lock.unlock();
+      int waiting = 0;
+      int running = 0;
+      for (const int id : ids) {
+        const char state = ThreadState(id);
+        waiting += state == 'D' ? 1 : 0;
+        running += state == 'R' ? 1 : 0;
+      }
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      looks_.push_back({static_cast<int>(ms.count()), static_cast<int>(ids.size()), waiting, running});
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<int> ids_;
+  bool done_ = false;
+  std::vector<Look> looks_;  // the watcher's own until it is joined
+  std::thread watcher_;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -61,11 +144,14 @@ int main(int argc, char* argv[]) {
   const char* dir = nullptr;
   int threads = 0;
   int stopAfter = -1;
+  bool trace = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
       threads = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--stop-after") == 0 && i + 1 < argc) {
       stopAfter = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--trace") == 0) {
+      trace = true;
     } else if (std::strcmp(argv[i], "--make-chain") == 0 && i + 2 < argc) {
       return MakeChain(std::atoi(argv[i + 1]), argv[i + 2]);
     } else {
@@ -73,15 +159,19 @@ int main(int argc, char* argv[]) {
     }
   }
   if (dir == nullptr) {
-    std::fprintf(stderr, "usage: scan_bench [--threads N] [--stop-after MS] DIR | --make-chain N DIR\n");
+    std::fprintf(stderr, "usage: scan_bench [--threads N] [--stop-after MS] [--trace] DIR | --make-chain N DIR\n");
     return 2;
   }
   QByteArray path = QFile::encodeName(QFileInfo(QFile::decodeName(dir)).absoluteFilePath());
   if (!path.endsWith('/')) {
     path += '/';
   }
-  cNodePopulater populater;
+  TracingPolicy tracing;
+  cNodePopulater populater(nullptr, trace ? &tracing : nullptr);
   populater.SetScanThreads(threads);
+  if (trace) {
+    tracing.Start();
+  }
   const auto start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point asked;
   std::thread stopper;
@@ -100,6 +190,9 @@ int main(int argc, char* argv[]) {
     std::printf("stopped=%d stop_latency_ms=%.1f\n", populater.Stopped() ? 1 : 0,
                 populater.Stopped() ? latency.count() : 0.0);
     return 0;
+  }
+  if (trace) {
+    tracing.Print();
   }
   const std::chrono::duration<double> seconds = end - start;
   std::printf("folders=%d bytes=%.0f seconds=%.3f\n", cNodePopulaterPeer::Records(populater), bytes,

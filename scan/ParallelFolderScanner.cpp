@@ -54,11 +54,16 @@ class Joiner {
 
 void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records,
                                   const std::function<bool(std::chrono::milliseconds)>& wait,
-                                  std::chrono::milliseconds drainInterval) {
+                                  std::chrono::milliseconds drainInterval, const std::function<void()>& sample) {
   // The calling thread stores the records as they complete, so that little is left when the
-  // walk ends, and shows progress; the workers do the scan.
+  // walk ends, shows progress and adds workers; the workers do the scan.
   auto nextProgress = std::chrono::steady_clock::now() + interval_;
+  auto nextSample = std::chrono::steady_clock::now() + sampleInterval_;
   while (!wait(drainInterval)) {
+    if (sample && std::chrono::steady_clock::now() >= nextSample) {
+      sample();
+      nextSample = std::chrono::steady_clock::now() + sampleInterval_;
+    }
     context.Drain(records);
     if (progress_ && std::chrono::steady_clock::now() >= nextProgress) {
       progress_(context.counters);
@@ -85,10 +90,14 @@ ScanOutcome ParallelFolderScanner::Scan(const QString& rootKey, FolderInfo& reco
   const int budget = DescriptorBudget(policy_.DescriptorLimit());
   const int wanted = threads_ > 0 ? threads_ : policy_.Threads(rootKey);
   // Every worker keeps one folder open while it reads; half the budget is left for holding.
-  const int threads = std::clamp(wanted, 1, std::max(1, budget / 2));
+  const int most = std::max(1, budget / 2);
+  const int threads = std::clamp(wanted, 1, most);
+  // A count the caller chose stays as it is.
+  const int bound = threads_ > 0 ? threads : std::clamp(policy_.MaxThreads(rootKey, threads), threads, most);
   std::atomic<bool> ownStop{false};
   std::atomic<bool>& stop = stop_ != nullptr ? *stop_ : ownStop;
-  return threads == 1 ? WalkAlone(rootKey, records, stop, budget) : WalkPool(rootKey, records, stop, budget, threads);
+  return threads == 1 ? WalkAlone(rootKey, records, stop, budget)
+                      : WalkPool(rootKey, records, stop, budget, threads, bound);
 }
 
 ScanOutcome ParallelFolderScanner::WalkAlone(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop,
@@ -120,25 +129,56 @@ ScanOutcome ParallelFolderScanner::WalkAlone(const QString& rootKey, FolderInfo&
 }
 
 ScanOutcome ParallelFolderScanner::WalkPool(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop,
-                                            int budget, int threads) {
+                                            int budget, int threads, int bound) {
   ScanContext context(lister_, ListingDetail::Sizes, stop);
-  ScanPool pool(context, std::min(maxHeldCap_, budget - threads));
+  // Every worker the scan may grow to reads one folder at a time; the rest may be held.
+  ScanPool pool(context, std::min(maxHeldCap_, budget - bound));
   pool.Start(rootKey);
+  // Each worker's thread id, 0 until it runs; slots are taken in start order.
+  std::vector<std::atomic<int>> ids(static_cast<std::size_t>(bound));
   {
     Joiner joiner(stop);
-    for (int i = 0; i < threads; ++i) {
+    // False when the policy cannot start one more.
+    const auto startWorker = [&] {
+      std::atomic<int>& id = ids[joiner.threads.size()];
       try {
-        joiner.threads.push_back(policy_.StartThread([&pool] { pool.Work(nullptr); }));
+        joiner.threads.push_back(policy_.StartThread([this, &pool, &id] {
+          id.store(policy_.CurrentThreadId(), std::memory_order_relaxed);
+          pool.Work(nullptr);
+        }));
       } catch (const std::system_error&) {
-        break;  // the workers that started share the walk
+        return false;
       }
+      return true;
+    };
+    while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
     }
     if (joiner.threads.empty()) {
       const std::function<void()> tick = Tick(context, records);
       pool.Work(&tick);
     }
+    int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
+    std::vector<int> running;
+    const std::function<void()> grow = [&] {
+      const int workers = static_cast<int>(joiner.threads.size());
+      if (workers >= most || context.Stopping()) {
+        return;
+      }
+      running.clear();
+      for (int i = 0; i < workers; ++i) {
+        running.push_back(ids[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
+      }
+      const int wanted =
+          ScanPolicy::WorkersWanted(workers, policy_.ThreadsWaitingOnDisk(running), pool.Idle(), most);
+      while (static_cast<int>(joiner.threads.size()) < wanted) {
+        if (!startWorker()) {
+          most = 0;  // the system starts no more: go on with those there are
+          break;
+        }
+      }
+    };
     Drive(context, records, [&](std::chrono::milliseconds ms) { return pool.WaitDone(ms); },
-          std::min(interval_, std::chrono::milliseconds(10)));
+          std::min(interval_, std::chrono::milliseconds(10)), grow);
   }
   return context.Finish(records);
 }

@@ -23,6 +23,11 @@
 // whole path. A worker that cannot be started leaves its share to the others (the calling
 // thread walks when none starts). A failure on any walking thread stops the others and is
 // raised again on the calling thread.
+//
+// Workers: the scan starts with the policy's count (one per core) and, while a quarter or
+// more of them sleep for the disk, starts more, up to the policy's bound (looked at every
+// sample interval): on a cold cache the disk then has enough reads in flight, on a warm one
+// the count stays. The descriptor budget leaves room for the bound from the start.
 class ParallelFolderScanner {
  public:
   // Called on the calling thread about every `interval` while the scan runs.
@@ -37,6 +42,8 @@ class ParallelFolderScanner {
   void SetStop(std::atomic<bool>* stop) { stop_ = stop; }
   // Caps the folders held open for their subfolders (tests make it small).
   void SetMaxHeldFolders(int maxHeld) { maxHeldCap_ = maxHeld; }
+  // How often the workers are looked at to decide whether more should join.
+  void SetSampleInterval(std::chrono::milliseconds interval) { sampleInterval_ = interval; }
 
   // Scans the folder with key `rootKey` into `records` (which should be empty). A completed
   // scan holds one record per folder with every hard-linked file counted once; a stopped
@@ -49,10 +56,10 @@ class ParallelFolderScanner {
  private:
   ScanOutcome WalkAlone(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget);
   ScanOutcome WalkPool(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget,
-                       int threads);
+                       int threads, int bound);
   std::function<void()> Tick(ScanContext& context, FolderInfo& records);
   void Drive(ScanContext& context, FolderInfo& records, const std::function<bool(std::chrono::milliseconds)>& wait,
-             std::chrono::milliseconds drainInterval);
+             std::chrono::milliseconds drainInterval, const std::function<void()>& sample = {});
 
   DirectoryLister& lister_;
   ScanPolicy& policy_;
@@ -60,5 +67,6 @@ class ParallelFolderScanner {
   int maxHeldCap_ = 1 << 20;
   Progress progress_;
   std::chrono::milliseconds interval_{100};
+  std::chrono::milliseconds sampleInterval_{20};
   std::atomic<bool>* stop_ = nullptr;
 };

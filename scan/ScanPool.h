@@ -33,6 +33,9 @@ class ScanPool {
   // True once the walk is over; otherwise false after `interval`.
   bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
 
+  // Workers waiting for work just now (a hint: read without the lock).
+  int Idle() const { return static_cast<int>(idleHint_.load(std::memory_order_relaxed)); }
+
   // Ends the walk: the root completed, or a worker failed outside a folder's step.
   void MarkDone();
 

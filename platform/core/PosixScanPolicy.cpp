@@ -1,9 +1,12 @@
 #include "PosixScanPolicy.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 
 #include "FileName.h"
 
@@ -39,14 +44,38 @@ bool IsVirtualDisk(const QByteArray& device) {
   return false;
 }
 
+// The cores this process may run on (taskset narrows them), not all the machine has.
+int UsableCores() {
+  cpu_set_t allowed;
+  return ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+             ? std::max(1, CPU_COUNT(&allowed))
+             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
+char PosixScanPolicy::ThreadState(int thread) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", thread);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return 0;
+  }
+  // "<id> (<name>) <state> ...": the name may hold spaces and parentheses, the state
+  // follows the last ')'.
+  char text[256];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) {
+    return 0;
+  }
+  text[got] = '\0';
+  const char* close = std::strrchr(text, ')');
+  return close != nullptr && close[1] == ' ' ? close[2] : 0;
+}
+
 int PosixScanPolicy::Threads(const QString& rootKey) {
-  // The cores this process may run on (taskset narrows them), not all the machine has.
-  cpu_set_t allowed;
-  const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                        ? std::max(1, CPU_COUNT(&allowed))
-                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = UsableCores();
   struct stat st;
   if (::stat(FileName::ToBytes(rootKey).constData(), &st) != 0) {
     return cores;
@@ -61,6 +90,13 @@ int PosixScanPolicy::Threads(const QString& rootKey) {
   return rotational == "1" && !IsVirtualDisk(device) ? 1 : cores;
 }
 
+int PosixScanPolicy::MaxThreads(const QString&, int threads) {
+  if (threads <= 1) {
+    return 1;  // a rotating disk (or one core): the single walk in inode order
+  }
+  return std::max(threads, std::min(kMaxThreads, 4 * UsableCores()));
+}
+
 int PosixScanPolicy::DescriptorLimit() {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > INT_MAX) {
@@ -70,6 +106,14 @@ int PosixScanPolicy::DescriptorLimit() {
 }
 
 std::thread PosixScanPolicy::StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
+int PosixScanPolicy::CurrentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
+
+int PosixScanPolicy::ThreadsWaitingOnDisk(const std::vector<int>& threads) {
+  // Read from outside, so that the workers pay nothing for being watched.
+  return static_cast<int>(
+      std::count_if(threads.begin(), threads.end(), [](int thread) { return thread > 0 && ThreadState(thread) == 'D'; }));
+}
 
 PosixScanPolicy& PosixScanPolicy::Shared() {
   static PosixScanPolicy policy;
