@@ -297,11 +297,11 @@ type_into_picker() {
   xdotool key Return
 }
 
-# enter_folder PATH SCALE: the folder button, then PATH typed into the picker "Select a
+# pick_folder PATH SCALE: the folder button, then PATH typed into the picker "Select a
 # folder." A click that opened no picker, or a path that did not close it, is given once more.
-# Returns once the picker is gone, while the scan may still run.
-enter_folder() {
+pick_folder() {
   local path=$1 scale=$2 main=$window picker
+  region_shot 8 40 241 497 "$scale" "$work/tree-before.png"
   click_folder_button "$scale"
   if ! find_window "Select a folder." "$RETRY_SECONDS"; then
     echo "the folder click opened no picker; clicking once more"
@@ -317,13 +317,6 @@ enter_folder() {
     wait_window_gone "Select a folder."
   fi
   window=$main
-}
-
-# pick_folder PATH SCALE: enter_folder, then waits for the scan's end.
-pick_folder() {
-  local path=$1 scale=$2 main=$window
-  region_shot 8 40 241 497 "$scale" "$work/tree-before.png"
-  enter_folder "$path" "$scale"
   park_pointer
   # The scan has ended once the tree shows the folder and holds still (while the picker
   # closes, its leftovers change the picture too); the window then has the focus back.
