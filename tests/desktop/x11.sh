@@ -329,15 +329,22 @@ pick_folder() {
   wait_focus "$main"
 }
 
-# settled_screenshot FILE: screenshots of the window until two in a row agree, so that
+# How many pixels a text field's caret covers at the most (2 pixels wide, the field's
+# height, at scale 2).
+readonly CARET_PIXELS=160
+
+# settled_screenshot FILE: screenshots of the window until two in a row agree but for a caret, so that
 # painting has settled.
 settled_screenshot() {
-  local file=$1 deadline=$((SECONDS + STEP_SECONDS))
+  local file=$1 deadline=$((SECONDS + STEP_SECONDS)) changed
   import -window "$window" "$file"
   while :; do
     sleep 0.3
     import -window "$window" "$file.next.png"
-    if [ "$(compare -metric AE "$file" "$file.next.png" null: 2>&1 || true)" = 0 ]; then
+    changed=$(compare -metric AE "$file" "$file.next.png" null: 2>&1 || true)
+    # A text field's blinking caret is all that may differ: a slow machine seldom takes two
+    # screenshots within one phase of its blink.
+    if [[ $changed =~ ^[0-9]+$ ]] && [ "$changed" -le "$CARET_PIXELS" ]; then
       rm -f "$file.next.png"
       return 0
     fi
