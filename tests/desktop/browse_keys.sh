@@ -63,33 +63,7 @@ start_xvfb
 start_program "$program"
 find_window Rizuroz
 main=$window
-# pick_folder PATH: types the path into the folder picker once it has the keyboard, and
-# types it again should the picker still be open (a slow start can swallow the first keys).
-pick_folder() {
-  local path=$1 attempt deadline
-  click_at 34 20 1
-  park_pointer
-  find_window "Select a folder."
-  for attempt in 1 2 3; do
-    deadline=$((SECONDS + STEP_SECONDS))
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "the folder picker never took the keyboard"
-      sleep 0.1
-    done
-    xdotool key --delay 40 ctrl+a BackSpace
-    xdotool type --delay 10 "$path"
-    sleep 0.3
-    xdotool key Return
-    deadline=$((SECONDS + 5))
-    while xdotool search --onlyvisible --name '^Select a folder\.$' >/dev/null 2>&1; do
-      [ "$SECONDS" -lt "$deadline" ] || continue 2
-      sleep 0.2
-    done
-    window=$main
-    return 0
-  done
-  fail "the folder picker did not take $path"
-}
+pick_folder() { type_folder_path "$1"; }
 
 pick_folder "$fixture"
 

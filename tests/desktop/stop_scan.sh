@@ -98,37 +98,14 @@ wait_until() {
   done
 }
 
-# pick_folder PATH: types the path into the folder picker once it has the keyboard, and
-# types it again should the picker still be open (a slow start can swallow the first keys).
+# pick_folder PATH: type_folder_path, after the pointer has left the folder button and come
+# back: a button clicked before acts again once it has seen the pointer come in from outside.
 pick_folder() {
-  local path=$1 attempt deadline
-  # A button clicked before acts again once it has seen the pointer come in from outside.
   xdotool mousemove --sync --window "$window" 34 20
   sleep 0.3
   xdotool mousemove --sync --window "$window" 300 300
   sleep 0.3
-  click_at 34 20 1
-  park_pointer
-  find_window "Select a folder."
-  for attempt in 1 2 3; do
-    deadline=$((SECONDS + STEP_SECONDS))
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "the folder picker never took the keyboard"
-      sleep 0.1
-    done
-    xdotool key --delay 40 ctrl+a BackSpace
-    xdotool type --delay 10 "$path"
-    sleep 0.3
-    xdotool key Return
-    deadline=$((SECONDS + 5))
-    while xdotool search --onlyvisible --name '^Select a folder\.$' >/dev/null 2>&1; do
-      [ "$SECONDS" -lt "$deadline" ] || continue 2
-      sleep 0.2
-    done
-    window=$main
-    return 0
-  done
-  fail "the folder picker did not take $path"
+  type_folder_path "$1"
 }
 
 # Sends WM_DELETE_WINDOW to the window, as a window manager does for its close box.
