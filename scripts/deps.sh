@@ -16,6 +16,7 @@ RIZUROZ_PACKAGES=(
   "${RIZUROZ_BUILD_PACKAGES[@]}" "${RIZUROZ_HEADLESS_PACKAGES[@]}"
   libgtest-dev libgmock-dev xauth x11-utils
   desktop-file-utils appstream dpkg-dev file lintian python3
+  libfuse3-dev fuse3
 )
 
 rizuroz_install_missing() {
