@@ -91,8 +91,12 @@ void Wait() {
 
 void HandleRelease(int) { released.store(true); }
 
-void* Init(struct fuse_conn_info*, struct fuse_config* config) {
+void* Init(struct fuse_conn_info* connection, struct fuse_config* config) {
   config->use_ino = 1;  // the source's inode numbers, so hard links stay recognisable
+  // Lookups and listings in one folder overlap, as on a network share.
+  if ((connection->capable & FUSE_CAP_PARALLEL_DIROPS) != 0) {
+    connection->want |= FUSE_CAP_PARALLEL_DIROPS;
+  }
   return nullptr;
 }
 
