@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "DisplayText.h"
 #include "FileName.h"
 #include "FolderScanner.h"
 #include "NumberPattern.h"
@@ -140,9 +141,9 @@ QString cNodePopulater::NodeText(const QString& name, double size, const QLocale
   QString text;
   text.reserve(name.size() + 24);  // the marks, " [", the longest usual size text and "]"
   // The name is isolated: its own direction marks cannot reorder the size text after it.
-  FileName::AppendIsolated(text, name);
+  DisplayText::AppendIsolatedName(text, name);
   text.append(QLatin1String(" ["));
-  AppendSize(text, size, locale);
+  DisplayText::AppendSize(text, size, locale);
   text.append(QLatin1Char(']'));
   return text;
 }

@@ -83,10 +83,6 @@ class cNodePopulater {
   double GetFolderSize(const QString& sFolder, bool& bHasSubFolders);
   std::int32_t GetSubFolders(const QString& sFolder, QStringList& asNames);
   static QString FormatSize(double dSize);
-  // The same in `locale`, for callers that write many sizes.
-  static QString FormatSize(double dSize, const QLocale& locale);
-  // Appends FormatSize(dSize, locale) to `text`.
-  static void AppendSize(QString& text, double dSize, const QLocale& locale);
   static QString GetFolderName(const QString& sPath);
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
 
