@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "FileName.h"
+#include "FontSetup.h"
 #include "PictureBox.h"
 #include "QtListView.h"
 #include "QtTextList.h"
@@ -125,7 +126,7 @@ WideTimes Wide(const QString& key, bool sorts) {
   QtTextList legend;
   PictureBox picture;
   picture.resize(329, 329);
-  populater.SetBreakdownTargets(&list, &legend, QStringLiteral("ＭＳ Ｐゴシック"));
+  populater.SetBreakdownTargets(&list, &legend, FontSetup::DesignFamily());
   view.setCurrentItem(view.topLevelItem(0));
   const long before = StatusKilobytes("VmRSS");
   timer.restart();

@@ -88,7 +88,7 @@ std::vector<NewTreeNode> cNodePopulater::PrepareChildren(const QString& sStartFo
   const auto count = static_cast<std::size_t>(names.size());
   std::vector<NewTreeNode> prepared(count);
   records.assign(count, std::nullopt);
-  ParallelSlices(count, ParallelThreads(count, kParallelChildrenFrom), [&](std::size_t, std::size_t begin, std::size_t end) {
+  ParallelSlices(count, ParallelThreads(count), [&](std::size_t, std::size_t begin, std::size_t end) {
     const QLocale locale;
     for (std::size_t i = begin; i < end; ++i) {
       const QString& name = names.at(static_cast<qsizetype>(i));
@@ -109,7 +109,7 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
     return;
   }
   TreeNode* first = N.Child();
-  const bool placeholder = first != nullptr && first->Text() == QLatin1String("FILLER");
+  const bool placeholder = first != nullptr && first->Text() == TreeNode::kPlaceholder;
   if (placeholder) {
     oTreeView_->Nodes().Remove(first->Index());
   }
@@ -118,7 +118,7 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
   if (placeholder && !colPopulated.Item(key)) {
     // A stopped measurement added nothing: the placeholder goes back, so the node can be
     // opened again.
-    oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), QStringLiteral("FILLER"));
+    oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), TreeNode::kPlaceholder);
   }
 }
 

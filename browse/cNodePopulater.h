@@ -95,8 +95,6 @@ class cNodePopulater {
   // The text, Tag and placeholder of the node of folder `name` with `record`.
   static void Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
                        const QLocale& locale);
-  // From this many children a node's texts are built on several threads.
-  static constexpr std::size_t kParallelChildrenFrom = 8192;
 
   // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
   TreeView* oTreeView_ = nullptr;

@@ -79,7 +79,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   double childTotal = 0;
   bool added = false;
   for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
-    if (child->Text() == QLatin1String("FILLER")) {
+    if (child->Text() == TreeNode::kPlaceholder) {
       continue;
     }
     const double size = TagValue(child->Tag());
@@ -129,7 +129,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
       order.push_back(s.get());
     }
     std::vector<ListRow> batch(order.size());
-    ParallelSlices(order.size(), ParallelThreads(order.size(), kParallelChildrenFrom),
+    ParallelSlices(order.size(), ParallelThreads(order.size()),
                    [&](std::size_t, std::size_t begin, std::size_t end) {
                      const QLocale locale;  // the user's, once for all the numbers
                      for (std::size_t i = begin; i < end; ++i) {

@@ -113,10 +113,7 @@ void SortRange(const Keys& keys, Order& a, std::int64_t base, std::int64_t first
   }
 }
 
-// Below this many names one thread is quicker than starting others.
-constexpr std::size_t kParallelFrom = 8192;
-
-int Threads(std::size_t count) { return ParallelThreads(count, kParallelFrom); }
+int Threads(std::size_t count) { return ParallelThreads(count); }
 
 // Runs `left` on a thread of its own and `right` on this one; runs both here when no thread
 // starts. A failure on either is raised here once both are done.
