@@ -24,11 +24,6 @@ void EndProcess() {
   std::_Exit(0);
 }
 
-QFont DesignFont(double points) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(points);
-  return font;
-}
 }  // namespace
 
 Rizuroz_m::Rizuroz_m(QWidget* parent)
@@ -39,7 +34,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
       folderActions_(std::make_unique<DesktopFolderActions>()) {
   setWindowTitle(QStringLiteral("Rizuroz"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
-  setFont(DesignFont(9.75));
+  setFont(FontSetup::DesignFont());
   setAutoFillBackground(false);
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -77,7 +72,7 @@ void Rizuroz_m::CreateControls() {
   picGraph->SetBackColor(0);
   picGraph->SetForeColor(kWindowTextColor);
   picGraph->SetFillColor(Rgb(255, 128, 0));
-  picGraph->SetFontName(QStringLiteral("ＭＳ Ｐゴシック"));
+  picGraph->SetFontName(FontSetup::DesignFamily());
   picGraph->SetFontSize(9.75);
 
   lvwFolders = new QtListView(this);

@@ -60,7 +60,7 @@ FolderStep::Outcome FolderStep::Read(int handle, std::uint32_t folder, const Fol
     }
     listing_.entries.resize(kept);
     context_.counters.Add(seen);
-    if (links_.size() >= 4096) {
+    if (links_.size() >= kHardLinksHeld) {
       FlushHardLinks();
     }
     return outcome;
