@@ -84,7 +84,8 @@ QByteArray PathOf(const ScanNode& node) {
 
 }  // namespace
 
-ScanPool::ScanPool(ScanContext& context, int maxHeld) : context_(context), holdCap_(maxHeld) {}
+ScanPool::ScanPool(ScanContext& context, int maxHeld, int workers)
+    : context_(context), holdCap_(maxHeld), inCall_(static_cast<std::size_t>(std::max(1, workers))) {}
 
 ScanPool::~ScanPool() = default;
 
@@ -120,16 +121,16 @@ void ScanPool::MarkDone() {
   finished_.release();
 }
 
-void ScanPool::Work(const std::function<void()>* tick) {
+void ScanPool::Work(const std::function<void()>* tick, int slot) {
   try {
-    WorkLoop(tick);
+    WorkLoop(tick, inCall_[static_cast<std::size_t>(slot)]);
   } catch (...) {
     context_.Fail(std::current_exception());
     MarkDone();
   }
 }
 
-void ScanPool::WorkLoop(const std::function<void()>* tick) {
+void ScanPool::WorkLoop(const std::function<void()>* tick, std::atomic<bool>& inCall) {
   FolderStep step(context_);
   std::vector<ScanNode*> children;
   std::vector<ScanNode*> local;
@@ -153,8 +154,9 @@ void ScanPool::WorkLoop(const std::function<void()>* tick) {
       stack_.pop_back();
     }
     try {
-      Read(*node, step, children);
+      Read(*node, step, children, inCall);
     } catch (...) {
+      inCall.store(false, std::memory_order_relaxed);
       context_.Fail(std::current_exception());
     }
     local.insert(local.end(), children.rbegin(), children.rend());
@@ -173,11 +175,13 @@ void ScanPool::WorkLoop(const std::function<void()>* tick) {
   }
 }
 
-void ScanPool::Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children) {
+void ScanPool::Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children,
+                    std::atomic<bool>& inCall) {
   children.clear();
   if (context_.Stopping()) {
     return;
   }
+  inCall.store(true, std::memory_order_relaxed);
   const int handle = Open(node, step);
   const FolderIdentity* parentIdentity = node.parent != nullptr ? &node.parent->identity : nullptr;
   FolderStep::Outcome outcome;
@@ -196,6 +200,7 @@ void ScanPool::Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& ch
     }
     throw;
   }
+  inCall.store(false, std::memory_order_relaxed);
   node.entered = outcome.entered;
   if (!outcome.complete) {
     node.incomplete.store(true, std::memory_order_relaxed);

@@ -21,8 +21,9 @@ struct ScanNode;
 // Work; the calling thread waits with WaitDone.
 class ScanPool {
  public:
-  // At most `maxHeld` folders are kept open for opening their subfolders.
-  ScanPool(ScanContext& context, int maxHeld);
+  // At most `maxHeld` folders are kept open for opening their subfolders; `workers` is the
+  // most workers there will be.
+  ScanPool(ScanContext& context, int maxHeld, int workers);
   ~ScanPool();
   ScanPool(const ScanPool&) = delete;
   ScanPool& operator=(const ScanPool&) = delete;
@@ -35,6 +36,9 @@ class ScanPool {
 
   // Workers waiting for work just now (a hint: read without the lock).
   int Idle() const { return static_cast<int>(idleHint_.load(std::memory_order_relaxed)); }
+  // True while worker `slot` is inside a file-system call (opening or reading a folder): a
+  // worker that sleeps there waits for the storage, not for work or a lock.
+  bool InCall(int slot) const { return inCall_[static_cast<std::size_t>(slot)].load(std::memory_order_relaxed); }
 
   // Ends the walk: the root completed, or a worker failed outside a folder's step.
   void MarkDone();
@@ -42,15 +46,15 @@ class ScanPool {
   // Each worker walks its own part depth first and hands subfolders to the shared stack
   // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
   // warm for the subtree a worker is in. `tick` runs between folders when the calling
-  // thread walks alone.
-  void Work(const std::function<void()>* tick);
+  // thread walks alone. `slot` (below `workers`) tells the worker's InCall mark.
+  void Work(const std::function<void()>* tick, int slot);
 
  private:
   void Push(const std::vector<ScanNode*>& nodes);
-  void WorkLoop(const std::function<void()>* tick);
+  void WorkLoop(const std::function<void()>* tick, std::atomic<bool>& inCall);
 
   // One folder's step. Once the scan stops, the folders still waiting are finished unread.
-  void Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
+  void Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children, std::atomic<bool>& inCall);
 
   int Open(ScanNode& node, FolderStep& step);
 
@@ -69,4 +73,5 @@ class ScanPool {
   bool done_ = false;
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
+  std::vector<std::atomic<bool>> inCall_;  // per worker slot
 };

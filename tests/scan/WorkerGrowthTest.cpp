@@ -2,6 +2,8 @@
 // disk, a rotating disk, and stop, failure and the descriptor budget with added workers.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -16,18 +18,23 @@ namespace {
 
 using Records = std::vector<std::pair<QByteArray, QString>>;
 
-// Holds every listing until `gate` says so (or 20 s pass, so that a fault fails the test
-// instead of hanging it); `then` runs once the gate has opened, on the listing thread.
+// Holds the listings of the bottom folders (b0, b1, ...) until `gate` says so (or 20 s
+// pass, so that a fault fails the test instead of hanging it): the folders above them are
+// read and shared out, and then every worker with a folder waits inside a listing. `then`
+// runs once the gate has opened, on each held listing's thread.
 class GateLister : public CountingLister {
  public:
   std::function<bool()> gate = [] { return true; };
   std::function<void()> then = [] {};
   bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!gate() && std::chrono::steady_clock::now() < until) {
+    const bool held = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(folder)).symLinkTarget().section('/', -1).startsWith('b');
+    while (held && !gate() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    then();
+    if (held) {
+      then();
+    }
     return CountingLister::Read(folder, out, detail, stop);
   }
 };
@@ -35,10 +42,12 @@ class GateLister : public CountingLister {
 class WorkerGrowth : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 6; ++i) {
+    // Wide enough at the top that the shared stack has work for every worker the bound allows
+    // while the first worker, whose own folders no one else can take, waits in a listing.
+    for (int i = 0; i < 24; ++i) {
       const QByteArray a = "a" + QByteArray::number(i);
       tree.Folder(a);
-      for (int j = 0; j < 6; ++j) {
+      for (int j = 0; j < 3; ++j) {
         tree.Folder(a + "/b" + QByteArray::number(j));
         tree.File(a + "/b" + QByteArray::number(j) + "/f", 10 * i + j);
       }
