@@ -61,9 +61,11 @@ class DirectoryLister {
   virtual bool IsPseudoFileSystem(int folder) = 0;
   // Replaces `out` with the folder's entries in listing order, leaving out "." and ".." and
   // every name that begins with "." (the program never counts those). With FoldersOnly a
-  // file's size may be left 0. Returns false when the folder cannot be read, or when `stop`
+  // file's size may be left 0. A name the listing repeats (it changed between two reads) is
+  // kept once. Returns false when the folder cannot be read in full (the listing failed
+  // midway, or an entry is there but cannot be looked at: it is left out), or when `stop`
   // turned true while reading (checked every few thousand entries); `out` then holds what
-  // was read before.
+  // was read.
   virtual bool Read(int folder, FolderListing& out, ListingDetail detail,
                     const std::atomic<bool>* stop = nullptr) = 0;
   virtual void Close(int folder) = 0;

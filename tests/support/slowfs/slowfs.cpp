@@ -5,8 +5,8 @@
 //
 //   --latency-us=N        every lookup, getattr, opendir and readdir takes N microseconds more
 //   --eio-open=PATH       opening the folder or file PATH fails with EIO
-//   --eio-readdir=PATH:N  the Nth listing request (batch) of each open of folder PATH fails
-//                         with EIO; the batches before it are served
+//   --eio-readdir=PATH:N  from the Nth listing request (batch) of each open of folder PATH
+//                         on, every request fails with EIO; the batches before are served
 //   --eio-getattr=PATH    looking up (or stat of) PATH fails with EIO
 //   --block=PATH          listing folder PATH blocks until slowfs gets SIGUSR1
 //   --change=PATH         from the second listing request of folder PATH on, the listing
@@ -169,7 +169,7 @@ int ReadDir(const char*, void* buffer, fuse_fill_dir_t fill, off_t offset, struc
   const int request = ++folder->requests;
   BlockIfAsked(folder->path);
   const auto failing = settings.eioReaddir.find(folder->path);
-  if (failing != settings.eioReaddir.end() && failing->second == request) {
+  if (failing != settings.eioReaddir.end() && request >= failing->second) {
     return -EIO;
   }
   if (offset > 0 && settings.change.count(folder->path) != 0 && !folder->names.empty() &&
