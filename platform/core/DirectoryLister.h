@@ -59,8 +59,8 @@ class DirectoryLister {
   virtual bool Identify(int folder, FolderIdentity& identity) = 0;
   // True for kernel pseudo file systems (proc, sysfs, ...), which hold no disk space.
   virtual bool IsPseudoFileSystem(int folder) = 0;
-  // Replaces `out` with the folder's entries in listing order, leaving out "." and ".." and
-  // every name that begins with "." (the program never counts those). With FoldersOnly a
+  // Replaces `out` with the folder's entries in listing order, leaving out only "." and
+  // ".." (hidden names, those that begin with a dot, count like any other). With FoldersOnly a
   // file's size may be left 0. Returns false when the folder cannot be read, or when `stop`
   // turned true while reading (checked every few thousand entries); `out` then holds what
   // was read before.

@@ -82,7 +82,11 @@ bool IsPseudoMagic(long type) {
   }
 }
 
-bool IsDot(const char* name) { return name[0] == '.'; }
+// Only the folder's own entry and its parent's are left out: a name that begins with a dot
+// is hidden from a plain listing, not from the disk, and counts like any other.
+bool IsSelfOrParent(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
 
 bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
@@ -171,7 +175,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer + at);
       at += dirent->d_reclen;
       const char* name = dirent->d_name;
-      if (IsDot(name)) {
+      if (IsSelfOrParent(name)) {
         continue;
       }
       FolderEntry entry{0, 0, false, 1, 0, 0};
