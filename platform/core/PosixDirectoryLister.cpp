@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "MountTable.h"
 
 namespace {
 
@@ -127,6 +130,22 @@ int PosixDirectoryLister::Open(int parent, const char* name) {
   }
   return fd;
 }
+
+int PosixDirectoryLister::OpenBelow(int folder, const char* path) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(kOpenFlags | O_NOFOLLOW);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  long fd;
+  do {
+    fd = ::syscall(SYS_openat2, folder, path, &how, sizeof how);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EAGAIN)) {
+    return DirectoryLister::OpenBelow(folder, path);
+  }
+  return static_cast<int>(fd);
+}
+
+std::vector<ForeignMount> PosixDirectoryLister::ForeignMounts(int root) { return MountTable::ForeignBelow(root); }
 
 bool PosixDirectoryLister::Identify(int folder, FolderIdentity& identity) {
   struct statx st;

@@ -29,6 +29,8 @@ class CountingLister : public PosixDirectoryLister {
     }
     return handle;
   }
+  // Name by name through Open, so that every descriptor is counted and every name checked.
+  int OpenBelow(int folder, const char* path) override { return DirectoryLister::OpenBelow(folder, path); }
   void Close(int folder) override {
     --open;
     PosixDirectoryLister::Close(folder);

@@ -10,7 +10,7 @@
 
 #include "CountingLister.h"
 #include "FileName.h"
-#include "FolderScanner.h"
+#include "TestPolicy.h"
 #include "ParallelFolderScanner.h"
 #include "QtTreeView.h"
 #include "TempTree.h"
@@ -109,7 +109,7 @@ TEST(ScanLimits, FewDescriptorsGiveTheUnlimitedTotals) {
   MakeBushyTree(tree);
   PosixDirectoryLister lister;
   FolderInfo reference;
-  ASSERT_EQ(FolderScanner(lister).Scan(tree.RootKey(), reference), ScanOutcome::Completed);
+  ASSERT_EQ(ScanOnCallingThread(lister, tree.RootKey(), reference), ScanOutcome::Completed);
   const QByteArray expected = Text(reference);
   ASSERT_GT(expected.count('\n'), 300);
 
