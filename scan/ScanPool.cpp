@@ -270,6 +270,10 @@ void ScanPool::MakeChildren(ScanNode& node, const FolderListing& subfolders, std
 }
 
 void ScanPool::ReadMountTable(ScanNode& root, int handle) {
+  realRoot_ = QByteArray::fromStdString(context_.lister.RealPath(handle));
+  if (!realRoot_.isEmpty() && !realRoot_.endsWith('/')) {
+    realRoot_ += '/';
+  }
   context_.foreign = context_.lister.ForeignMounts(handle);
   mounts_.children.clear();
   for (std::size_t i = 0; i < context_.foreign.size(); ++i) {
@@ -339,6 +343,10 @@ int ScanPool::TryOpen(ScanNode& node, const std::shared_ptr<HeldFolder>& parent)
     if (up->parent != nullptr) {
       path = up->name + '/' + path;
     }
+  }
+  if (!realRoot_.isEmpty()) {
+    // One descriptor: the whole path, known to hold no link, opened refusing every link.
+    return lister.OpenBelow(DirectoryLister::kNoFolder, (realRoot_ + path).constData());
   }
   const int root = lister.Open(DirectoryLister::kNoFolder, rootKey_.constData());
   if (root == DirectoryLister::kNoFolder) {

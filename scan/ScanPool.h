@@ -84,6 +84,7 @@ class ScanPool {
 
   ScanContext& context_;
   QByteArray rootKey_;
+  QByteArray realRoot_;  // the root's path with no link on it and a final "/", once open ("" when unknown)
   std::unique_ptr<ScanNode> root_;
   MountNode mounts_;
   std::atomic<int> holdCap_;

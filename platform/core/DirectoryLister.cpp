@@ -5,6 +5,21 @@
 #include <string>
 
 int DirectoryLister::OpenBelow(int folder, const char* path) {
+  if (folder == kNoFolder) {
+    if (path[0] != '/') {
+      errno = EINVAL;
+      return kNoFolder;
+    }
+    const int top = Open(kNoFolder, "/");
+    if (top == kNoFolder || path[1] == '\0') {
+      return top;
+    }
+    const int handle = OpenBelow(top, path + 1);
+    const int error = errno;
+    Close(top);
+    errno = error;
+    return handle;
+  }
   int at = folder;
   for (const char* name = path; *name != '\0';) {
     const char* slash = std::strchr(name, '/');

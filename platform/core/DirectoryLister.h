@@ -65,10 +65,16 @@ class DirectoryLister {
   // it are followed: it is the folder the user chose). Returns kNoFolder when the folder
   // cannot be opened, with errno telling why (EMFILE or ENFILE: out of descriptors).
   virtual int Open(int parent, const char* name) = 0;
-  // Opens the folder `path` (names joined by "/") below the open folder `folder`, following
-  // no symbolic link on the way. This one opens name by name with Open, closing each folder
-  // on the way once the next is open.
+  // Opens the folder `path` (names joined by "/") below the open folder `folder`, or the
+  // absolute `path` when folder is kNoFolder, following no symbolic link on the way. This
+  // one opens name by name with Open, closing each folder on the way once the next is open.
   virtual int OpenBelow(int folder, const char* path);
+  // The absolute path of the open folder `folder` with no symbolic link on it, or "" when
+  // it cannot be told.
+  virtual std::string RealPath(int folder) {
+    (void)folder;
+    return {};
+  }
   // The file systems mounted below the open folder `root` other than its own (a bind mount
   // of the same file system and a subvolume of the same device are its own). Decided from
   // the mount table alone, so that a mount point (a dead network share) is never examined.

@@ -104,11 +104,8 @@ std::vector<ForeignMount> MountTable::ForeignBelow(int folder) {
       (st.stx_mask & STATX_MNT_ID) == 0) {
     return {};
   }
-  // The folder's own path, without links, as the kernel names its descriptor.
-  char path[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(folder);
-  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') {
+  const std::string path = PathOf(folder);
+  if (path.empty()) {
     return {};
   }
   std::ifstream file("/proc/self/mountinfo");
@@ -117,6 +114,20 @@ std::vector<ForeignMount> MountTable::ForeignBelow(int folder) {
   }
   std::stringstream text;
   text << file.rdbuf();
-  return ForeignBelow(Parse(text.str()), static_cast<long>(st.stx_mnt_id),
-                      std::string(path, static_cast<std::size_t>(length)));
+  return ForeignBelow(Parse(text.str()), static_cast<long>(st.stx_mnt_id), path);
+}
+
+std::string MountTable::PathOf(int folder) {
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(folder);
+  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+  // A folder removed since it was opened is named "... (deleted)", which is no path.
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') {
+    return {};
+  }
+  const std::string_view named(path, static_cast<std::size_t>(length));
+  if (named.ends_with(" (deleted)")) {
+    return {};
+  }
+  return std::string(named);
 }

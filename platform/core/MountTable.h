@@ -30,4 +30,7 @@ class MountTable {
   // The same for the open folder `folder`, from this process's mount table; nothing when
   // the table or the folder's mount cannot be read.
   static std::vector<ForeignMount> ForeignBelow(int folder);
+  // The absolute path of the open folder `folder` as the kernel names its descriptor (no
+  // symbolic link on it), or "" when that cannot be told.
+  static std::string PathOf(int folder);
 };

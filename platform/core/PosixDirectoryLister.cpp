@@ -137,7 +137,7 @@ int PosixDirectoryLister::OpenBelow(int folder, const char* path) {
   how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
   long fd;
   do {
-    fd = ::syscall(SYS_openat2, folder, path, &how, sizeof how);
+    fd = ::syscall(SYS_openat2, folder == kNoFolder ? AT_FDCWD : folder, path, &how, sizeof how);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EAGAIN)) {
     return DirectoryLister::OpenBelow(folder, path);
@@ -146,6 +146,8 @@ int PosixDirectoryLister::OpenBelow(int folder, const char* path) {
 }
 
 std::vector<ForeignMount> PosixDirectoryLister::ForeignMounts(int root) { return MountTable::ForeignBelow(root); }
+
+std::string PosixDirectoryLister::RealPath(int folder) { return MountTable::PathOf(folder); }
 
 bool PosixDirectoryLister::Identify(int folder, FolderIdentity& identity) {
   struct statx st;

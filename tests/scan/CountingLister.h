@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@ class CountingLister : public PosixDirectoryLister {
 
   int Open(int parent, const char* name) override {
     if (denied.count(name) != 0) {
+      errno = EACCES;
       return kNoFolder;
     }
     const int handle = PosixDirectoryLister::Open(parent, name);

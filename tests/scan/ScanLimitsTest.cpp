@@ -115,7 +115,7 @@ TEST(ScanLimits, FewDescriptorsGiveTheUnlimitedTotals) {
 
   // Under a limit of 32, and with only a handful of those left free, so that opens fail
   // for want of descriptors and are tried again.
-  for (const auto& [limit, free] : {std::pair{32, 0}, std::pair{32, 4}, std::pair{32, 2}}) {
+  for (const auto& [limit, free] : {std::pair{32, 0}, std::pair{32, 4}, std::pair{32, 2}, std::pair{32, 1}}) {
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizers' runtime needs descriptors of its own (it probes memory through a
     // pipe), so the squeeze runs in plain builds only.
