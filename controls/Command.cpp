@@ -67,6 +67,14 @@ void Command::Initialize() {
   bytState = bsNormal;
   TmrMouse.setInterval(100);
   TmrMouse.start();
+  QWidget* host = window();
+  if (host != this && host != watchedWindow_) {
+    if (watchedWindow_ != nullptr) {
+      watchedWindow_->removeEventFilter(this);
+    }
+    watchedWindow_ = host;
+    host->installEventFilter(this);
+  }
 }
 
 bool Command::Enabled() {
