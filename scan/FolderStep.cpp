@@ -47,7 +47,7 @@ FolderStep::Outcome FolderStep::ListFolder(int handle, int openError, std::uint3
   listing_.entries.resize(kept);
   // A hard-linked file counts once the scan knows where: progress never runs ahead of the total.
   context_.counters.Add(static_cast<std::uint64_t>(std::min<ByteTotal>(single, UINT64_MAX)));
-  if (links_.size() >= kFlushLinksAt) {
+  if (links_.size() >= kHardLinksHeld) {
     FlushHardLinks();
   }
   return outcome;

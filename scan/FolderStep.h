@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -46,8 +47,9 @@ class FolderStep {
   void FlushHardLinks() { context_.AddHardLinks(links_); }
 
  private:
-  // Hard links are handed to the scan in batches of this many.
-  static constexpr std::size_t kFlushLinksAt = 4096;
+  // Hard links are handed to the scan in batches of this many, so its shared table is
+  // locked once a batch rather than once a link.
+  static constexpr std::size_t kHardLinksHeld = 4096;
 
   ScanContext& context_;
   FolderListing listing_;

@@ -68,7 +68,10 @@ class ParallelFolderScanner {
   DirectoryLister& lister_;
   ScanPolicy& policy_;
   int threads_;
-  int maxHeldCap_ = 1 << 20;
+  // Folders held open for their subfolders: far past what a descriptor budget allows, so
+  // the budget decides unless a test caps it.
+  static constexpr int kMaxHeldFolders = 1 << 20;
+  int maxHeldCap_ = kMaxHeldFolders;
   Progress progress_;
   std::chrono::milliseconds interval_{100};
   std::chrono::milliseconds sampleInterval_{20};
