@@ -88,8 +88,9 @@ ScanOutcome ParallelFolderScanner::Scan(const QString& rootKey, FolderInfo& reco
   // Every worker keeps one folder open while it reads; half the budget is left for holding.
   const int most = std::max(1, budget / 2);
   const int threads = wanted < 0 ? 0 : std::clamp(wanted, 1, most);
-  // A count the caller chose stays as it is.
-  const int bound = threads_ != 0 ? threads : std::clamp(policy_.MaxThreads(rootKey, threads), threads, most);
+  // A count the caller chose stays as it is, and so does the single walk of a rotating disk.
+  const int bound =
+      threads_ != 0 || threads <= 1 ? threads : std::clamp(policy_.MaxThreads(rootKey, threads), threads, most);
   std::atomic<bool> ownStop{false};
   std::atomic<bool>& stop = stop_ != nullptr ? *stop_ : ownStop;
   const ScanOutcome outcome = Walk(rootKey, records, stop, budget, threads, bound);

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "CountingLister.h"
-#include "TestPolicy.h"
 #include "ParallelFolderScanner.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
