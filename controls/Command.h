@@ -81,11 +81,12 @@ class Command : public QWidget {
 
   // Replaces the source of the hover poll's pointer position (the screen by default).
   void SetPointerProbe(std::unique_ptr<PointerProbe> probe);
-  // The press action of assistive technology: raises Click while enabled, as a key does.
+  // The press action of assistive technology: raises Click while enabled, as a key does, once
+  // control is back in the event loop.
   void PressFromAssistant();
 
   // One hover poll tick (TmrMouse's handler): leaves the highlight when the pointer is not
-  // over this control or its caption.
+  // over this control or its caption, or has left the window.
   void TmrMouse_Timer();
 
   // The persistent face image, in pixels at 96 dots per inch.
@@ -129,6 +130,8 @@ class Command : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The containing window's pointer enter and leave (watched from Initialize on).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OnMouseDown(Qt::MouseButton button);
@@ -152,6 +155,11 @@ class Command : public QWidget {
   QFont AmbientFont() const;
 
   std::unique_ptr<PointerProbe> probe_;
+  // The window the enter and leave events come from, and whether the pointer is in it. Where
+  // a client learns the pointer's position only over its own surfaces (Wayland, XWayland),
+  // the position the poll reads stays where the pointer left the window.
+  QWidget* watchedWindow_ = nullptr;
+  bool pointerInWindow_ = true;
   int keyDown_ = 0;  // the activation key pressed here and not yet released, or 0
   QImage face_;
   std::uint64_t facePaints_ = 0;

@@ -16,6 +16,7 @@ void Command::mousePressEvent(QMouseEvent* event) {
 }
 
 void Command::mouseMoveEvent(QMouseEvent* event) {
+  pointerInWindow_ = true;  // a move here is proof, should the window's enter event be late
   OnMouseMove();
   event->accept();
 }
@@ -124,9 +125,16 @@ bool Command::OnKeyUp(int key) {
 }
 
 void Command::PressFromAssistant() {
-  if (bEnabled == kTrue) {
-    emit Click();
-  }
+  // After the assistant's call has returned: a Click handler may run a modal picker, and the
+  // screen reader waits for its answer meanwhile.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (bEnabled == kTrue) {
+          emit Click();
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void Command::OnGotFocus() {
@@ -156,7 +164,24 @@ void Command::TmrMouse_Timer() {
   }
 }
 
+bool Command::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watchedWindow_) {
+    if (event->type() == QEvent::Enter) {
+      pointerInWindow_ = true;
+    } else if (event->type() == QEvent::Leave) {
+      // However the pointer went (onto another window, the desktop, off the screen), the
+      // hover ends now rather than at a poll that may still read the last position inside.
+      pointerInWindow_ = false;
+      MouseLeave();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 bool Command::PointerOver() const {
+  if (!pointerInWindow_) {
+    return false;
+  }
   // The caption is a child of the control and counts as the control; every other widget,
   // the containing window included, is outside.
   const QWidget* under = probe_->WidgetAt(probe_->Position());

@@ -3,10 +3,18 @@
 # Settings every script honours:
 #   RIZUROZ_BUILD_DIR  the build folder (default: build/ in the source tree)
 #   RIZUROZ_JOBS       the most build jobs (and test processes) at once (default: nproc)
-# What building the program needs, with the fonts its window uses.
+# What building the program needs, with the fonts its window uses and Qt's Wayland plugin,
+# so that it runs natively on a Wayland session.
 RIZUROZ_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config qt6-base-dev
-  fonts-ipafont-gothic fonts-dejavu-core
+  fonts-ipafont-gothic fonts-dejavu-core qt6-wayland
+)
+# The Wayland test: a headless compositor, its screenshot and key tools, and what the test's
+# own virtual-pointer client is built with. The accessibility test: the desktop's
+# accessibility bus and its Python client.
+RIZUROZ_DESKTOP_TEST_PACKAGES=(
+  sway grim wtype libwayland-dev libwayland-bin
+  dbus at-spi2-core python3-pyatspi
 )
 # What scripts/run needs on a machine without a display: a virtual screen and a way to
 # photograph the window on it.
@@ -16,6 +24,7 @@ RIZUROZ_PACKAGES=(
   "${RIZUROZ_BUILD_PACKAGES[@]}" "${RIZUROZ_HEADLESS_PACKAGES[@]}"
   libgtest-dev libgmock-dev xauth x11-utils
   desktop-file-utils appstream dpkg-dev file lintian python3
+  "${RIZUROZ_DESKTOP_TEST_PACKAGES[@]}"
 )
 
 rizuroz_install_missing() {

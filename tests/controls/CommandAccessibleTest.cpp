@@ -25,6 +25,9 @@ TEST(CommandAccessible, AScreenReaderSeesAButtonNamedByItsCaptionThatItCanPress)
   QSignalSpy clicks(&button, &Command::Click);
   EXPECT_EQ(actions->actionNames(), QStringList(QAccessibleActionInterface::pressAction()));
   actions->doAction(QAccessibleActionInterface::pressAction());
+  // The action returns first: a modal picker opened by Click would hold the screen reader.
+  EXPECT_EQ(clicks.count(), 0);
+  EXPECT_TRUE(clicks.wait(2000));
   EXPECT_EQ(clicks.count(), 1);
   EXPECT_FALSE(face->state().disabled);
 
@@ -34,6 +37,7 @@ TEST(CommandAccessible, AScreenReaderSeesAButtonNamedByItsCaptionThatItCanPress)
   EXPECT_TRUE(face->state().disabled);
   EXPECT_TRUE(actions->actionNames().isEmpty());
   actions->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
   EXPECT_EQ(clicks.count(), 1);
 }
 

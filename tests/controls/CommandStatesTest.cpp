@@ -206,6 +206,42 @@ TEST_F(CommandWindowTest, UsualClickThenLeaveAndReturn) {
   EXPECT_TRUE(LightAtTop(button.FaceImage()));
 }
 
+// The pointer leaves the window straight from over the button (onto another window, the
+// desktop): the window's leave event ends the hover at once, and polls that still read the
+// last position inside (all a Wayland client knows) leave it ended until the pointer is back.
+TEST_F(CommandWindowTest, LeavingTheWindowEndsTheHoverWhateverThePollReads) {
+  Command& button = *host.button;
+  struct Case {
+    const char* name;
+    bool focused;
+    Command::ButtonState after;
+    Face face;
+  };
+  for (const Case& c : {Case{"not focused", false, Command::bsNormal, Face::Normal},
+                        Case{"focused", true, Command::bsSelected, Face::Selected}}) {
+    SCOPED_TRACE(c.name);
+    if (c.focused) {
+      button.setFocus(Qt::TabFocusReason);
+    }
+    QTest::mouseMove(&button, QPoint(20, 12));
+    ASSERT_EQ(button.bytState, c.focused ? Command::bsHighLightSelect : Command::bsHighLight);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&host.window, &leave);
+    EXPECT_EQ(button.bytState, c.after);
+    EXPECT_EQ(FaceOf(button.FaceImage()), c.face);
+    host.PollWithPointerOver(&button);  // the stale position still names the button
+    EXPECT_EQ(button.bytState, c.after);
+
+    QEnterEvent enter(QPointF(20, 12), QPointF(30, 22), button.mapToGlobal(QPointF(20, 12)));
+    QApplication::sendEvent(&host.window, &enter);
+    QTest::mouseMove(&button, QPoint(21, 12));
+    host.PollWithPointerOver(&button);
+    EXPECT_EQ(button.bytState, c.focused ? Command::bsHighLightSelect : Command::bsHighLight);
+    QTest::mouseMove(&host.window, QPoint(150, 70));
+    host.PollWithPointerOver(&host.window);
+  }
+}
+
 TEST_F(CommandWindowTest, DraggingOffAndBackRaisesNoClick) {
   Command& button = *host.button;
   QSignalSpy clicks(&button, &Command::Click);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package built by CPack: named rizuroz, depending on the Qt 6 libraries and the
-# fonts and on no build tool, holding the program, its manual page, changelog and copyright
+# fonts, on Qt's Wayland plugin and on no build tool, holding the program, its manual page, changelog and copyright
 # file, desktop entry, icons and metainfo under /usr and nothing else; lintian reports
 # neither error nor warning on it; extracted with dpkg-deb -x, its program passes the same
 # real-window check as the built one.
@@ -23,7 +23,7 @@ echo "package: $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Package)" = rizuroz ] || fail "package name is '$(dpkg-deb -f "$deb" Package)'"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-ipafont-gothic fonts-dejavu-core; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-ipafont-gothic fonts-dejavu-core qt6-wayland; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 build_tool='(^|, )([a-z0-9.+-]+-dev|build-essential|cmake|ninja-build|gcc[a-z0-9.-]*|g\+\+[a-z0-9.-]*|pkg-config|dpkg-dev|xvfb|xdotool)( |,|$)'
