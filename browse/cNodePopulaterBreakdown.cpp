@@ -99,6 +99,13 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   }
 
   if (!added) {
+    // A breakdown replaces the whole list: no row of the folder shown before stays.
+    if (lvwFolders_ != nullptr) {
+      lvwFolders_->ListItems().Clear();
+    }
+    if (legend_ != nullptr) {
+      legend_->Clear();
+    }
     Canvas.Cls();
     Canvas.SetCurrentX(2);
     Canvas.SetCurrentY(2);

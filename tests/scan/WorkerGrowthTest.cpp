@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "CountingLister.h"
-#include "FolderScanner.h"
 #include "ParallelFolderScanner.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
@@ -46,7 +45,7 @@ class WorkerGrowth : public ::testing::Test {
     }
     CountingLister plain;
     FolderInfo records;
-    ASSERT_EQ(FolderScanner(plain).Scan(tree.RootKey(), records), ScanOutcome::Completed);
+    ASSERT_EQ(ScanOnCallingThread(plain, tree.RootKey(), records), ScanOutcome::Completed);
     reference = records.Records();
   }
 
