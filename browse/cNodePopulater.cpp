@@ -1,12 +1,12 @@
 #include "cNodePopulater.h"
 
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "DisplayText.h"
 #include "FileName.h"
-#include "FolderScanner.h"
 #include "NumberPattern.h"
 #include "ParallelSlices.h"
 #include "PosixDirectoryLister.h"
@@ -165,14 +165,17 @@ bool cNodePopulater::Measure(const std::function<ScanOutcome(FolderInfo&)>& scan
 }
 
 bool cNodePopulater::MeasureNewFolder(const QString& key) {
-  return Measure([&](FolderInfo& records) {
-    FolderScanner scanner(*lister_, ParallelFolderScanner::DescriptorBudget(policy_->DescriptorLimit()));
-    scanner.SetStop(&stopRequested_);
-    if (scanProgress_) {
+  try {
+    return Measure([&](FolderInfo& records) {
+      // A new folder is mostly small: walked on this thread, with no pool started for it.
+      ParallelFolderScanner scanner(*lister_, *policy_, -1);
+      scanner.SetStop(&stopRequested_);
       scanner.SetProgress(scanProgress_);
-    }
-    return scanner.Scan(key, records);
-  });
+      return scanner.Scan(key, records);
+    });
+  } catch (const std::system_error&) {
+    return true;  // gone again, or never readable: it gets no record and no node
+  }
 }
 
 double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolders) {

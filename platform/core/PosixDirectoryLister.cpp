@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+
+#include "MountTable.h"
 
 namespace {
 
@@ -84,16 +87,20 @@ bool IsPseudoMagic(long type) {
   }
 }
 
-bool IsDot(const char* name) { return name[0] == '.'; }
+// Only the folder's own entry and its parent's are left out: a name that begins with a dot
+// is hidden from a plain listing, not from the disk, and counts like any other.
+bool IsSelfOrParent(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
 
 bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
 // Classifies one entry by its own type: only a directory is a folder, and a symbolic link
 // counts as a file of its own size, never followed. False when the entry vanished or
-// cannot be looked at (it is then left out); `failed` turns true when it is there but could
-// not be looked at (EIO, EACCES, ...), so that the folder counts as not read in full.
+// cannot be looked at (it is then left out); `skipped` counts those that are there but could
+// not be looked at (EIO, EACCES, ...).
 bool Classify(int folder, const char* name, unsigned char type, ListingDetail detail, FolderEntry& entry,
-              bool& failed) {
+              std::uint32_t& skipped) {
   if (type == DT_DIR) {
     entry.isFolder = true;
     return true;
@@ -104,7 +111,7 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
   }
   struct stat st;
   if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
-    failed = failed || errno != ENOENT;
+    skipped += errno != ENOENT ? 1 : 0;
     return false;
   }
   entry.isFolder = S_ISDIR(st.st_mode);
@@ -143,6 +150,24 @@ int PosixDirectoryLister::Open(int parent, const char* name) {
   return fd;
 }
 
+int PosixDirectoryLister::OpenBelow(int folder, const char* path) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(kOpenFlags | O_NOFOLLOW);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  long fd;
+  do {
+    fd = ::syscall(SYS_openat2, folder == kNoFolder ? AT_FDCWD : folder, path, &how, sizeof how);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EAGAIN)) {
+    return DirectoryLister::OpenBelow(folder, path);
+  }
+  return static_cast<int>(fd);
+}
+
+std::vector<ForeignMount> PosixDirectoryLister::ForeignMounts(int root) { return MountTable::ForeignBelow(root); }
+
+std::string PosixDirectoryLister::RealPath(int folder) { return MountTable::PathOf(folder); }
+
 bool PosixDirectoryLister::Identify(int folder, FolderIdentity& identity) {
   struct statx st;
   if (::statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO | STATX_MNT_ID, &st) != 0) {
@@ -171,7 +196,6 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
   const bool inodeOrder = detail == ListingDetail::SizesInInodeOrder;
   alignas(LinuxDirent64) char buffer[64 * 1024];
   bool complete = true;
-  bool failed = false;
   int reads = 0;  // calls that returned entries
   for (;;) {
     if (Stopped(stop)) {
@@ -193,13 +217,13 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer + at);
       at += dirent->d_reclen;
       const char* name = dirent->d_name;
-      if (IsDot(name)) {
+      if (IsSelfOrParent(name)) {
         continue;
       }
       FolderEntry entry{0, 0, false, 1, 0, 0};
       if (inodeOrder) {
         pending.push_back(Pending{out.entries.size(), dirent->d_ino, dirent->d_type});
-      } else if (!Classify(folder, name, dirent->d_type, detail, entry, failed)) {
+      } else if (!Classify(folder, name, dirent->d_type, detail, entry, out.skipped)) {
         continue;
       }
       const std::size_t length = std::strlen(name);
@@ -218,7 +242,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       }
       const Pending& p = pending[i];
       FolderEntry& entry = out.entries[p.entry];
-      vanished[p.entry] = !Classify(folder, out.Name(entry), p.type, ListingDetail::Sizes, entry, failed);
+      vanished[p.entry] = !Classify(folder, out.Name(entry), p.type, ListingDetail::Sizes, entry, out.skipped);
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < out.entries.size(); ++i) {
@@ -231,7 +255,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
   if (reads > 1) {
     DropRepeatedNames(out);
   }
-  return complete && !failed;
+  return complete;
 }
 
 void PosixDirectoryLister::Close(int folder) { ::close(folder); }
