@@ -144,6 +144,7 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     std::vector<int> calling;
     const std::function<void()> grow = [&] {
       const int workers = static_cast<int>(joiner.threads.size());
+      pool.Rebalance(workers);
       if (workers >= most || context.Stopping()) {
         return;
       }

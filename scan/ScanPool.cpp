@@ -7,6 +7,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "FileName.h"
 
@@ -102,9 +103,26 @@ bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 }  // namespace
 
 ScanPool::ScanPool(ScanContext& context, int maxHeld, int workers)
-    : context_(context), holdCap_(maxHeld), inCall_(static_cast<std::size_t>(std::max(1, workers))) {}
+    : context_(context),
+      holdCap_(maxHeld),
+      inCall_(static_cast<std::size_t>(std::max(1, workers))),
+      locals_(static_cast<std::size_t>(std::max(1, workers))) {}
 
-ScanPool::~ScanPool() = default;
+ScanPool::~ScanPool() {
+  // A scan that failed leaves folders it never finished: those waiting on the stack and
+  // the folders above them. Freeing them gives back the descriptors they keep open.
+  std::unordered_set<ScanNode*> left;
+  for (ScanNode* node : stack_) {
+    for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
+      if (!left.insert(at).second) {
+        break;
+      }
+    }
+  }
+  for (ScanNode* node : left) {
+    delete node;
+  }
+}
 
 void ScanPool::Start(const QString& rootKey) {
   rootKey_ = FileName::ToBytes(rootKey);
@@ -124,6 +142,25 @@ void ScanPool::Push(const std::vector<ScanNode*>& nodes) {
   // Wake only as many idle workers as there is new work for.
   for (std::size_t i = 0; i < wake; ++i) {
     workCv_.notify_one();
+  }
+}
+
+void ScanPool::Rebalance(int workers) {
+  for (int slot = 0; slot < workers && Idle() > 0; ++slot) {
+    if (!InCall(slot)) {
+      continue;  // a worker between folders shares by itself
+    }
+    Local& other = locals_[static_cast<std::size_t>(slot)];
+    std::vector<ScanNode*> taken;
+    {
+      std::lock_guard<std::mutex> lock(other.mutex);
+      const auto share = static_cast<std::ptrdiff_t>((other.nodes.size() + 1) / 2);
+      taken.assign(other.nodes.begin(), other.nodes.begin() + share);
+      other.nodes.erase(other.nodes.begin(), other.nodes.begin() + share);
+    }
+    if (!taken.empty()) {
+      Push(taken);
+    }
   }
 }
 
@@ -149,7 +186,7 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
   workers_.fetch_add(1, std::memory_order_relaxed);
   bool left = false;
   try {
-    left = !WorkLoop(tick, last);
+    left = !WorkLoop(tick, last, slot);
   } catch (...) {
     context_.Fail(std::current_exception());
     MarkDone();
@@ -164,16 +201,21 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
   }
 }
 
-bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last) {
+bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) {
   FolderStep step(context_);
   std::vector<ScanNode*> children;
-  std::vector<ScanNode*> local;
+  Local& own = locals_[static_cast<std::size_t>(slot)];
+  std::vector<ScanNode*>& local = own.nodes;
   for (;;) {
     ScanNode* node = nullptr;
-    if (!local.empty()) {
-      node = local.back();
-      local.pop_back();
-    } else {
+    {
+      std::lock_guard<std::mutex> lock(own.mutex);
+      if (!local.empty()) {
+        node = local.back();
+        local.pop_back();
+      }
+    }
+    if (node == nullptr) {
       std::unique_lock<std::mutex> lock(mutex_);
       ++idle_;
       idleHint_.store(idle_, std::memory_order_relaxed);
@@ -195,19 +237,31 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last) {
         throw;
       }
       // This worker stops; its folders go back to the others (the folder is read again).
-      local.push_back(node);
-      Push(local);
+      std::vector<ScanNode*> back;
+      {
+        std::lock_guard<std::mutex> lock(own.mutex);
+        back.swap(local);
+      }
+      back.push_back(node);
+      Push(back);
       step.FlushHardLinks();
       return false;
     }
-    local.insert(local.end(), children.rbegin(), children.rend());
-    if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
-      // Share the shallowest waiting folders: they carry the largest parts of the tree. The
-      // worker keeps the deepest, so that a chain stays on one thread instead of being
-      // handed from thread to thread at every level.
-      const std::size_t share = local.size() / 2;
-      Push(std::vector<ScanNode*>(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share)));
-      local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share));
+    std::vector<ScanNode*> shared;
+    {
+      std::lock_guard<std::mutex> lock(own.mutex);
+      local.insert(local.end(), children.rbegin(), children.rend());
+      if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
+        // Share the shallowest waiting folders: they carry the largest parts of the tree. The
+        // worker keeps the deepest, so that a chain stays on one thread instead of being
+        // handed from thread to thread at every level.
+        const auto share = static_cast<std::ptrdiff_t>(local.size() / 2);
+        shared.assign(local.begin(), local.begin() + share);
+        local.erase(local.begin(), local.begin() + share);
+      }
+    }
+    if (!shared.empty()) {
+      Push(shared);
     }
     Finish(node);
     if (tick != nullptr) {

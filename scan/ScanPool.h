@@ -53,6 +53,10 @@ class ScanPool {
   // True while the worker in `slot` is inside a file-system call (opening or listing a
   // folder): a worker asleep there waits for the storage, not for work or a lock.
   bool InCall(int slot) const { return inCall_[static_cast<std::size_t>(slot)].load(std::memory_order_relaxed); }
+  // While workers are idle, hands them the folders waiting behind each of the first
+  // `workers` workers that is inside a file-system call: a worker stuck on a slow or hung
+  // folder must not keep the rest of its part of the tree from the others.
+  void Rebalance(int workers);
 
   // Each worker walks its own part depth first and hands subfolders to the shared stack
   // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
@@ -70,7 +74,7 @@ class ScanPool {
 
   void Push(const std::vector<ScanNode*>& nodes);
   // False when the worker left for want of memory, its folders handed back.
-  bool WorkLoop(const std::function<void()>* tick, bool last);
+  bool WorkLoop(const std::function<void()>* tick, bool last, int slot);
   void MarkDone();
 
   // One folder's step. Once the scan stops, the folders still waiting are finished unread.
@@ -106,4 +110,11 @@ class ScanPool {
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
   std::vector<std::atomic<bool>> inCall_;  // per worker slot
+  // Each worker's own folders still to read, deepest last; its lock is the worker's own but
+  // for Rebalance.
+  struct Local {
+    std::mutex mutex;
+    std::vector<ScanNode*> nodes;
+  };
+  std::vector<Local> locals_;  // per worker slot
 };

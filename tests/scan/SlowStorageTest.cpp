@@ -3,6 +3,7 @@
 // that changes between two reads, and a server whose waits should add workers.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "CountingLister.h"
@@ -60,18 +61,21 @@ struct Failure {
   bool entered;         // listed at all
   unsigned total;       // bytes counted in it
   bool incomplete;
+  int error;            // the reason it is marked unread; 0: not unread
 };
 
 // Each failure hits one folder; the rest of the tree is counted as it is, and the root
-// remembers that a folder below it was not read in full. Expected totals follow the tree:
-// "long" holds 40 files of 1 byte and fails at its second batch of 16 entries, so the 16
-// of the first batch count; "one-bad" loses its 2-byte "b".
+// remembers that a folder below it was not read in full. A folder whose open or listing
+// failed is unread with the error; one that lost an entry is incomplete, not unread.
+// Expected totals follow the tree: "long" holds 40 files of 1 byte and its listing fails
+// from its second batch of 16 entries on, so the 16 of the first batch count; "one-bad"
+// loses its 2-byte "b".
 TEST_F(SlowStorage, EioMarksItsFolderAndTheScanGoesOn) {
   const Failure failures[] = {
-      {"--eio-open=bad-open", "bad-open/", false, 0, true},
-      {"--eio-readdir=long:2", "long/", true, kBatch, true},
-      {"--eio-getattr=one-bad/b", "one-bad/", true, 1 + 4, true},
-      {"--eio-getattr=nothing/there", "long/", true, 40, false},
+      {"--eio-open=bad-open", "bad-open/", false, 0, true, EIO},
+      {"--eio-readdir=long:2", "long/", true, kBatch, true, EIO},
+      {"--eio-getattr=one-bad/b", "one-bad/", true, 1 + 4, true, 0},
+      {"--eio-getattr=nothing/there", "long/", true, 40, false, 0},
   };
   for (const Failure& failure : failures) {
     SlowFs fs(tree.Root(), {failure.option, "--batch=" + QString::number(kBatch)});
@@ -86,6 +90,10 @@ TEST_F(SlowStorage, EioMarksItsFolderAndTheScanGoesOn) {
       EXPECT_EQ(hit.entered, failure.entered);
       EXPECT_EQ(static_cast<unsigned>(hit.total), failure.total);
       EXPECT_EQ(hit.incomplete, failure.incomplete);
+      const FolderInfo::Marks marks = records->MarksOf(fs.RootKey() + QString::fromUtf8(failure.folder));
+      EXPECT_EQ(marks.error, failure.error);
+      EXPECT_EQ(marks.unread, failure.error != 0 ? 1u : 0u);
+      EXPECT_EQ(records->MarksOf(fs.RootKey()).unread, failure.error != 0 ? 1u : 0u);
       const FolderInfo::Values ok = Find(*records, fs, "ok/");
       EXPECT_EQ(static_cast<unsigned>(ok.total), 30u);
       EXPECT_FALSE(ok.incomplete);

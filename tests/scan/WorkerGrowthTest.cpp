@@ -2,8 +2,6 @@
 // disk, a rotating disk, and stop, failure and the descriptor budget with added workers.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
-
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -17,17 +15,16 @@ namespace {
 
 using Records = std::vector<std::pair<QByteArray, QString>>;
 
-// Holds the listings of the bottom folders (b0, b1, ...) until `gate` says so (or 20 s
-// pass, so that a fault fails the test instead of hanging it): the folders above them are
-// read and shared out, and then every worker with a folder waits inside a listing. `then`
-// runs once the gate has opened, on each held listing's thread.
+// Holds every listing but the first (the root's) until `gate` says so (or 20 s pass, so
+// that a fault fails the test instead of hanging it): every worker with a folder then waits
+// inside a listing. `then` runs once the gate has opened, on each held listing's thread.
 class GateLister : public CountingLister {
  public:
   std::function<bool()> gate = [] { return true; };
   std::function<void()> then = [] {};
   bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const bool held = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(folder)).symLinkTarget().section('/', -1).startsWith('b');
+    const bool held = reads_.fetch_add(1) > 0;
     while (held && !gate() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -36,13 +33,15 @@ class GateLister : public CountingLister {
     }
     return CountingLister::Read(folder, out, detail, stop);
   }
+
+ private:
+  std::atomic<int> reads_{0};
 };
 
 class WorkerGrowth : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Wide enough at the top that the shared stack has work for every worker the bound allows
-    // while the first worker, whose own folders no one else can take, waits in a listing.
+    // Wide enough at the top that there is a folder for every worker the bound allows.
     for (int i = 0; i < 24; ++i) {
       const QByteArray a = "a" + QByteArray::number(i);
       tree.Folder(a);
