@@ -12,6 +12,7 @@
 #include "DesktopFolderActions.h"
 #include "FontSetup.h"
 #include "PropertyBag.h"
+#include "WindowAccessible.h"
 
 namespace {
 constexpr int kClientWidth = 593;
@@ -44,6 +45,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(grey);
+  WindowAccessible::Install();
   CreateControls();
   SetAccessibleTexts();
   SetTabOrder();
@@ -127,8 +129,10 @@ void Rizuroz_m::CreateControls() {
   lbl_Folder->setWordWrap(false);
   lbl_Folder->setTextFormat(Qt::PlainText);
 
-  // The four-column list is what the user came for: it lies over the legend list.
+  // The four-column list is what the user came for: it lies over the legend list, which is
+  // hidden, so that neither the keyboard nor a screen reader reaches what nobody can see.
   lvwFolders->raise();
+  List2->hide();
 
   connect(Cmd_Folder, &Command::Click, this, &Rizuroz_m::Cmd_Folder_Click);
   connect(Cmd_Exit, &Command::Click, this, &Rizuroz_m::Cmd_Exit_Click);

@@ -24,7 +24,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
   RunPopulaterWork([this, &path] {
     const QString previousFolder = shownFolder_;
     shownFolder_ = FileName::ForDisplay(path);
-    lbl_Folder->setText(FolderLabelText());
+    ShowFolderLabel(FolderLabelText());
     // The label is repainted now; other input is swallowed, so nothing re-enters this handler.
     QCoreApplication::processEvents();
     // The new populater replaces the old one only once its scan is complete: a stopped (or
@@ -52,7 +52,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
     }
     oNodePopulater_ = std::move(fresh);
     working_ = oNodePopulater_.get();
-    lbl_Folder->setText(FolderLabelText());
+    ShowFolderLabel(FolderLabelText());
     oNodePopulater_->PopulateNode(path);
   });
 }
@@ -79,7 +79,7 @@ void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
   inputGuard_.reset();
   working_ = nullptr;
   // A measurement shows its progress in the label; afterwards it names the folder again.
-  lbl_Folder->setText(FolderLabelText());
+  ShowFolderLabel(FolderLabelText());
   if (exitPending_ || closePending_) {
     // The work was stopped for it. A close ends the program as the exit button does: freeing
     // the caches of a large tree one by one would keep the user waiting.
@@ -103,7 +103,7 @@ QString Rizuroz_m::FolderLabelText() const {
 void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
   const QLocale locale;
   const double megabytes = static_cast<double>(counters.bytes.load(std::memory_order_relaxed)) / 1048576.0;
-  lbl_Folder->setText(FolderLabelText() + QStringLiteral(" — ") +
+  ShowFolderLabel(FolderLabelText() + QStringLiteral(" — ") +
                       locale.toString(static_cast<qulonglong>(counters.folders.load(std::memory_order_relaxed))) +
                       QStringLiteral(" folders, ") + NumberPattern::Grouped1(megabytes) +
                       QStringLiteral(" mb (Esc: stop)"));

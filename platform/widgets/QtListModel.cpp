@@ -98,6 +98,10 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole) {
     return ToolTip(row);
   }
+  if (role == Qt::AccessibleDescriptionRole) {
+    // A screen reader that reads a cell alone says which column it stands in.
+    return headers_[static_cast<std::size_t>(index.column())];
+  }
   if (role != Qt::DisplayRole) {
     return {};
   }
