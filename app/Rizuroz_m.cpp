@@ -13,10 +13,9 @@
 #include "FontSetup.h"
 #include "PropertyBag.h"
 #include "WindowAccessible.h"
+#include "WindowLayout.h"
 
 namespace {
-constexpr int kClientWidth = 593;
-constexpr int kClientHeight = 569;
 
 // Nothing of the program is kept anywhere, so nothing but the standard streams needs to be
 // written out; freeing the caches of a large scan one by one would keep the user waiting.
@@ -25,11 +24,6 @@ void EndProcess() {
   std::_Exit(0);
 }
 
-QFont DesignFont(double points) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(points);
-  return font;
-}
 }  // namespace
 
 Rizuroz_m::Rizuroz_m(QWidget* parent)
@@ -40,7 +34,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
       folderActions_(std::make_unique<DesktopFolderActions>()) {
   setWindowTitle(QStringLiteral("Rizuroz"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
-  setFont(DesignFont(9.75));
+  setFont(FontSetup::DesignFont());
   setAutoFillBackground(false);
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -64,27 +58,23 @@ void Rizuroz_m::CreateControls() {
   // Created in the window's control order; each button reads its stored properties.
   Cmd_Folder = new Command(this);
   Cmd_Folder->setObjectName(QStringLiteral("Cmd_Folder"));
-  Cmd_Folder->setGeometry(8, 8, 53, 25);
   const QHash<QString, PropertyBag> stored = PropertyBag::FromFile(QString::fromLatin1(kMainWindowDefinition));
   Cmd_Folder->ReadProperties(stored.value(QStringLiteral("Cmd_Folder")));
 
   trvFolders = new QtTreeView(this);
   trvFolders->setObjectName(QStringLiteral("trvFolders"));
-  trvFolders->setGeometry(8, 40, 241, 497);
 
   picGraph = new PictureBox(this);
   picGraph->setObjectName(QStringLiteral("picGraph"));
-  picGraph->setGeometry(256, 40, 329, 329);
   picGraph->setFocusPolicy(Qt::StrongFocus);
   picGraph->SetBackColor(0);
   picGraph->SetForeColor(kWindowTextColor);
   picGraph->SetFillColor(Rgb(255, 128, 0));
-  picGraph->SetFontName(QStringLiteral("ＭＳ Ｐゴシック"));
+  picGraph->SetFontName(FontSetup::DesignFamily());
   picGraph->SetFontSize(9.75);
 
   lvwFolders = new QtListView(this);
   lvwFolders->setObjectName(QStringLiteral("lvwFolders"));
-  lvwFolders->setGeometry(256, 376, 329, 161);
   const QString headers[] = {QStringLiteral("名前"), QStringLiteral("ｻｲｽﾞ"), QStringLiteral("%　/ ｻﾌﾞﾌｫﾙﾀﾞ"),
                              QStringLiteral("% / ﾌｫﾙﾀﾞ")};
   for (int column = 0; column < 4; ++column) {
@@ -93,19 +83,17 @@ void Rizuroz_m::CreateControls() {
 
   List2 = new QtTextList(this);
   List2->setObjectName(QStringLiteral("List2"));
-  List2->setGeometry(256, 376, 329, 160);
   QFont verdana(QStringLiteral("Verdana"));
   verdana.setPointSizeF(8.25);
   List2->setFont(verdana);
 
   Cmd_Exit = new Command(this);
   Cmd_Exit->setObjectName(QStringLiteral("Cmd_Exit"));
-  Cmd_Exit->setGeometry(532, 8, 53, 25);
   Cmd_Exit->ReadProperties(stored.value(QStringLiteral("Cmd_Exit")));
 
   lbl_URL = new QLabel(QStringLiteral(RIZUROZ_HOMEPAGE), this);
   lbl_URL->setObjectName(QStringLiteral("lbl_URL"));
-  lbl_URL->move(184, 544);
+  lbl_URL->move(WindowLayout::kAddressAt);
   QFont underlined = font();
   underlined.setUnderline(true);
   lbl_URL->setFont(underlined);
@@ -116,11 +104,9 @@ void Rizuroz_m::CreateControls() {
 
   lbl9 = new QLabel(this);
   lbl9->setObjectName(QStringLiteral("lbl9"));
-  lbl9->setGeometry(8, 544, 165, 13);
 
   lbl_Folder = new QLabel(this);
   lbl_Folder->setObjectName(QStringLiteral("lbl_Folder"));
-  lbl_Folder->setGeometry(68, 12, 457, 17);
   lbl_Folder->setAutoFillBackground(true);
   lbl_Folder->setBackgroundRole(QPalette::Base);
   lbl_Folder->setForegroundRole(QPalette::Text);
@@ -129,6 +115,9 @@ void Rizuroz_m::CreateControls() {
   lbl_Folder->setWordWrap(false);
   lbl_Folder->setTextFormat(Qt::PlainText);
 
+  for (const WindowLayout::Place& place : WindowLayout::kPlaces) {
+    findChild<QWidget*>(QLatin1String(place.name), Qt::FindDirectChildrenOnly)->setGeometry(place.rect);
+  }
   // The four-column list is what the user came for: it lies over the legend list, which is
   // hidden, so that neither the keyboard nor a screen reader reaches what nobody can see.
   lvwFolders->raise();
@@ -154,7 +143,7 @@ void Rizuroz_m::SetTabOrder() {
 }
 
 void Rizuroz_m::Form_Load() {
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(WindowLayout::kClient);
   SetCommandButtons(this, true, true);
 }
 

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "DisplayText.h"
 #include "FileName.h"
-#include "NumberPattern.h"
 #include "Rizuroz_B.h"
 #include "Rizuroz_m.h"
 
@@ -23,7 +23,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
   activateWindow();
   RunPopulaterWork([this, &path] {
     const QString previousFolder = shownFolder_;
-    shownFolder_ = FileName::ForDisplay(path);
+    shownFolder_ = DisplayText::Name(path);
     ShowFolderLabel(FolderLabelText());
     // The label is repainted now; other input is swallowed, so nothing re-enters this handler.
     QCoreApplication::processEvents();
@@ -54,6 +54,12 @@ void Rizuroz_m::Cmd_Folder_Click() {
     working_ = oNodePopulater_.get();
     ShowFolderLabel(FolderLabelText());
     oNodePopulater_->PopulateNode(path);
+    // The new root is selected and broken down, as a click on it does: the chart and the
+    // list never show a folder of the tree that was replaced.
+    TreeNode& root = trvFolders->Nodes().Item(path);
+    trvFolders->Reveal(root);
+    oNodePopulater_->GraphNode(root, *picGraph);
+    shownKey_ = path;
   });
 }
 
@@ -101,12 +107,8 @@ QString Rizuroz_m::FolderLabelText() const {
 }
 
 void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
-  const QLocale locale;
-  const double megabytes = static_cast<double>(counters.bytes.load(std::memory_order_relaxed)) / 1048576.0;
-  ShowFolderLabel(FolderLabelText() + QStringLiteral(" — ") +
-                      locale.toString(static_cast<qulonglong>(counters.folders.load(std::memory_order_relaxed))) +
-                      QStringLiteral(" folders, ") + NumberPattern::Grouped1(megabytes) +
-                      QStringLiteral(" mb (Esc: stop)"));
+  ShowFolderLabel(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
+                                        counters.bytes.load(std::memory_order_relaxed)));
   // Repaints and a request to close get through; of the user's input only Escape does (the
   // input guard swallows the rest), so nothing re-enters the window.
   QCoreApplication::processEvents();

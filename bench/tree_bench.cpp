@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "FileName.h"
+#include "FontSetup.h"
 #include "PictureBox.h"
 #include "QtListView.h"
 #include "QtTextList.h"
@@ -57,6 +58,21 @@ int MakeWide(int count, const char* dir) {
     ::close(top);
   }
   return top >= 0 ? 0 : 1;
+}
+
+// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"), 0 when not there.
+long StatusKilobytes(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  const QByteArray prefix = QByteArray(field) + ':';
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(prefix)) {
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+  }
+  return 0;
 }
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
@@ -110,13 +126,16 @@ WideTimes Wide(const QString& key, bool sorts) {
   QtTextList legend;
   PictureBox picture;
   picture.resize(329, 329);
-  populater.SetBreakdownTargets(&list, &legend, QStringLiteral("ＭＳ Ｐゴシック"));
+  populater.SetBreakdownTargets(&list, &legend, FontSetup::DesignFamily());
   view.setCurrentItem(view.topLevelItem(0));
+  const long before = StatusKilobytes("VmRSS");
   timer.restart();
   populater.GraphNode(view.Nodes().Item(1), picture);
   times.graph = Seconds(timer);
-  std::printf("graphnode rows=%d legend=%d seconds=%.4f\n", list.ListItems().Count(), legend.ListCount(),
-              times.graph);
+  // What the breakdown keeps (rows, legend lines), beside the peak of the whole process.
+  std::printf("graphnode rows=%d legend=%d seconds=%.4f rss_kb_before=%ld rss_kb_after=%ld peak_kb=%ld\n",
+              list.ListItems().Count(), legend.ListCount(), times.graph, before, StatusKilobytes("VmRSS"),
+              StatusKilobytes("VmHWM"));
   if (!sorts) {
     return times;
   }

@@ -1,5 +1,7 @@
 #include "ParallelSlices.h"
 
+#include "ScanPolicy.h"
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -42,5 +44,5 @@ int ParallelThreads(std::size_t count, std::size_t from) {
   if (count < from) {
     return 1;
   }
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, ScanPolicy::kMaxHelperThreads);
 }

@@ -9,5 +9,10 @@
 // in a slice is raised here then. The slices must not write anything another slice reads.
 void ParallelSlices(std::size_t count, int threads, const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
 
-// How many threads pay for `count` items: one below `from`, else one per core, at most eight.
-int ParallelThreads(std::size_t count, std::size_t from);
+// Below this many items (names to sort, rows to write) one thread is quicker than starting
+// others.
+constexpr std::size_t kParallelFrom = 8192;
+
+// How many threads pay for `count` items: one below `from`, else one per core, at most
+// ScanPolicy::kMaxHelperThreads.
+int ParallelThreads(std::size_t count, std::size_t from = kParallelFrom);

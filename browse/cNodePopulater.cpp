@@ -1,11 +1,12 @@
 #include "cNodePopulater.h"
 
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "DisplayText.h"
 #include "FileName.h"
-#include "FolderScanner.h"
 #include "NumberPattern.h"
 #include "ParallelSlices.h"
 #include "PosixDirectoryLister.h"
@@ -87,7 +88,7 @@ std::vector<NewTreeNode> cNodePopulater::PrepareChildren(const QString& sStartFo
   const auto count = static_cast<std::size_t>(names.size());
   std::vector<NewTreeNode> prepared(count);
   records.assign(count, std::nullopt);
-  ParallelSlices(count, ParallelThreads(count, kParallelChildrenFrom), [&](std::size_t, std::size_t begin, std::size_t end) {
+  ParallelSlices(count, ParallelThreads(count), [&](std::size_t, std::size_t begin, std::size_t end) {
     const QLocale locale;
     for (std::size_t i = begin; i < end; ++i) {
       const QString& name = names.at(static_cast<qsizetype>(i));
@@ -108,7 +109,7 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
     return;
   }
   TreeNode* first = N.Child();
-  const bool placeholder = first != nullptr && first->Text() == QLatin1String("FILLER");
+  const bool placeholder = first != nullptr && first->Text() == TreeNode::kPlaceholder;
   if (placeholder) {
     oTreeView_->Nodes().Remove(first->Index());
   }
@@ -117,7 +118,7 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
   if (placeholder && !colPopulated.Item(key)) {
     // A stopped measurement added nothing: the placeholder goes back, so the node can be
     // opened again.
-    oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), QStringLiteral("FILLER"));
+    oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), TreeNode::kPlaceholder);
   }
 }
 
@@ -140,9 +141,9 @@ QString cNodePopulater::NodeText(const QString& name, double size, const QLocale
   QString text;
   text.reserve(name.size() + 24);  // the marks, " [", the longest usual size text and "]"
   // The name is isolated: its own direction marks cannot reorder the size text after it.
-  FileName::AppendIsolated(text, name);
+  DisplayText::AppendIsolatedName(text, name);
   text.append(QLatin1String(" ["));
-  AppendSize(text, size, locale);
+  DisplayText::AppendSize(text, size, locale);
   text.append(QLatin1Char(']'));
   return text;
 }
@@ -164,14 +165,17 @@ bool cNodePopulater::Measure(const std::function<ScanOutcome(FolderInfo&)>& scan
 }
 
 bool cNodePopulater::MeasureNewFolder(const QString& key) {
-  return Measure([&](FolderInfo& records) {
-    FolderScanner scanner(*lister_, ParallelFolderScanner::DescriptorBudget(policy_->DescriptorLimit()));
-    scanner.SetStop(&stopRequested_);
-    if (scanProgress_) {
+  try {
+    return Measure([&](FolderInfo& records) {
+      // A new folder is mostly small: walked on this thread, with no pool started for it.
+      ParallelFolderScanner scanner(*lister_, *policy_, -1);
+      scanner.SetStop(&stopRequested_);
       scanner.SetProgress(scanProgress_);
-    }
-    return scanner.Scan(key, records);
-  });
+      return scanner.Scan(key, records);
+    });
+  } catch (const std::system_error&) {
+    return true;  // gone again, or never readable: it gets no record and no node
+  }
 }
 
 double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolders) {

@@ -83,10 +83,6 @@ class cNodePopulater {
   double GetFolderSize(const QString& sFolder, bool& bHasSubFolders);
   std::int32_t GetSubFolders(const QString& sFolder, QStringList& asNames);
   static QString FormatSize(double dSize);
-  // The same in `locale`, for callers that write many sizes.
-  static QString FormatSize(double dSize, const QLocale& locale);
-  // Appends FormatSize(dSize, locale) to `text`.
-  static void AppendSize(QString& text, double dSize, const QLocale& locale);
   static QString GetFolderName(const QString& sPath);
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
 
@@ -99,8 +95,6 @@ class cNodePopulater {
   // The text, Tag and placeholder of the node of folder `name` with `record`.
   static void Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
                        const QLocale& locale);
-  // From this many children a node's texts are built on several threads.
-  static constexpr std::size_t kParallelChildrenFrom = 8192;
 
   // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
   TreeView* oTreeView_ = nullptr;

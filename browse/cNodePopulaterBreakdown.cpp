@@ -7,9 +7,8 @@
 #include <QLocale>
 
 #include "DrawingSurface.h"
-#include "FileName.h"
+#include "DisplayText.h"
 #include "ListView.h"
-#include "NumberPattern.h"
 #include "ParallelSlices.h"
 #include "TextList.h"
 #include "cNodePopulater.h"
@@ -55,10 +54,8 @@ QString SliceText(const QString& key) {
   }
   QString text;
   text.reserve(name.size() + 2);
-  // Isolating first and showing then is the same as the other way round: the marks are no
-  // escaped bytes, and escaped bytes are no marks.
-  FileName::AppendIsolated(text, name);
-  return FileName::ForDisplay(text);
+  DisplayText::AppendIsolatedName(text, name);
+  return text;
 }
 }  // namespace
 
@@ -82,7 +79,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   double childTotal = 0;
   bool added = false;
   for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
-    if (child->Text() == QLatin1String("FILLER")) {
+    if (child->Text() == TreeNode::kPlaceholder) {
       continue;
     }
     const double size = TagValue(child->Tag());
@@ -103,6 +100,13 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   }
 
   if (!added) {
+    // A breakdown replaces the whole list: no row of the folder shown before stays.
+    if (lvwFolders_ != nullptr) {
+      lvwFolders_->ListItems().Clear();
+    }
+    if (legend_ != nullptr) {
+      legend_->Clear();
+    }
     Canvas.Cls();
     Canvas.SetCurrentX(2);
     Canvas.SetCurrentY(2);
@@ -110,7 +114,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
     // background; the message is printed in the light highlight colour instead.
     const OleColor text = Canvas.ForeColor();
     Canvas.SetForeColor(k3DHighlightColor);
-    Canvas.Print(FileName::ForDisplay(N.Key()));
+    Canvas.Print(DisplayText::Name(N.Key()));
     Canvas.Print(QStringLiteral("no files or folders."));
     Canvas.SetForeColor(text);
     return;
@@ -121,6 +125,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   const double selectedSize = TagValue((selected != nullptr ? *selected : N).Tag());
   const double rootSize = TagValue(oTreeView_->Nodes().Item(1).Tag());
   if (lvwFolders_ != nullptr) {
+    const QString parentKey = N.Key();
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();
     // The rows go in as one batch; their number texts are built on several threads for a
@@ -131,7 +136,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
       order.push_back(s.get());
     }
     std::vector<ListRow> batch(order.size());
-    ParallelSlices(order.size(), ParallelThreads(order.size(), kParallelChildrenFrom),
+    ParallelSlices(order.size(), ParallelThreads(order.size()),
                    [&](std::size_t, std::size_t begin, std::size_t end) {
                      const QLocale locale;  // the user's, once for all the numbers
                      for (std::size_t i = begin; i < end; ++i) {
@@ -139,10 +144,12 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
                        ListRow& row = batch[i];
                        row.key = s.Key();
                        row.text = s.Text();
+                       // The loose files' row stands for the folder itself and shows no name of one.
+                       row.name = s.Key() == parentKey ? s.Text() : GetFolderName(s.Key());
                        row.size = s.Size();
-                       row.subItems[0] = FormatSize(s.Size(), locale);
-                       row.subItems[1] = NumberPattern::Percent2(Share(s.Size(), selectedSize), locale);
-                       row.subItems[2] = NumberPattern::Percent2(Share(s.Size(), rootSize), locale);
+                       row.subItems[0] = DisplayText::Size(s.Size(), locale);
+                       row.subItems[1] = DisplayText::Share(Share(s.Size(), selectedSize), locale);
+                       row.subItems[2] = DisplayText::Share(Share(s.Size(), rootSize), locale);
                      }
                    });
     rows.AddRows(std::move(batch));

@@ -1,6 +1,4 @@
 // The subfolder listing and the name sort of cNodePopulater.
-#include <QCollator>
-#include <QCollatorSortKey>
 
 #include <algorithm>
 #include <exception>
@@ -11,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "DisplayText.h"
 #include "FileName.h"
 #include "ParallelSlices.h"
 #include "cNodePopulater.h"
@@ -114,10 +113,7 @@ void SortRange(const Keys& keys, Order& a, std::int64_t base, std::int64_t first
   }
 }
 
-// Below this many names one thread is quicker than starting others.
-constexpr std::size_t kParallelFrom = 8192;
-
-int Threads(std::size_t count) { return ParallelThreads(count, kParallelFrom); }
+int Threads(std::size_t count) { return ParallelThreads(count); }
 
 // Runs `left` on a thread of its own and `right` on this one; runs both here when no thread
 // starts. A failure on either is raised here once both are done.
@@ -177,16 +173,14 @@ void ParallelSortRange(const Keys& keys, Order& a, std::int64_t base, std::int64
       });
 }
 
-// The sort key of each name, folded: the collator of the C and POSIX locales ignores its
-// case setting, and folding gives every locale the same meaning of "without regard to
-// letter case". Built in slices on `threads` threads, each with a collator of its own.
+// The name key of each name, built in slices on `threads` threads, each with a collator of
+// its own.
 Keys SortKeys(const QStringList& names, qsizetype from, std::size_t count, int threads) {
   const auto build = [&](std::size_t begin, std::size_t end, Keys& out) {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = DisplayText::NameCollator();
     out.reserve(end - begin);
     for (std::size_t i = begin; i < end; ++i) {
-      out.push_back(collator.sortKey(FileName::ForDisplay(names.at(from + static_cast<qsizetype>(i))).toCaseFolded()));
+      out.push_back(DisplayText::NameKey(collator, names.at(from + static_cast<qsizetype>(i))));
     }
   };
   std::vector<Keys> slices(static_cast<std::size_t>(std::max(threads, 1)));

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Nearest.h"
-#include "NumberPattern.h"
+#include "DisplayText.h"
 
 #include <QStringList>
 
@@ -104,7 +104,7 @@ cPieChart::Frame cPieChart::FrameOfCanvas() const {
 void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double>& fraction) {
   cSections others(sections.Compare());
   double otherSize = 0;
-  const double limit = 3.0 / 100;
+  const double limit = kSmallShare;
   const int small = static_cast<int>(std::count_if(fraction.begin() + 1, fraction.end(),
                                                    [limit](double f) { return f < limit; }));
   others.Reserve(small);
@@ -158,7 +158,7 @@ void cPieChart::DrawSlices(cSections& sections, double total, const Frame& frame
     // wedge that runs clockwise on screen from the start angle to the end angle.
     canvas_->hDC().Pie(c.X - r.X, c.Y + r.Y, c.X + r.X, c.Y - r.Y, pe.X, pe.Y, ps.X, ps.Y);
     if (legend_ != nullptr) {
-      legend_->AddItem(section->Text() + QLatin1Char(':') + NumberPattern::Percent1(f));
+      legend_->AddItem(DisplayText::LegendLine(section->Text(), f));
     }
   }
 }
@@ -215,13 +215,8 @@ void cPieChart::ListOtherSections(const cSections& others) {
   // One batch: a folder of many small subfolders gives as many lines.
   QStringList lines;
   lines.reserve(others.Count());
-  const QString prefix = QStringLiteral("Other - ");
   for (int i = 1; i <= others.Count(); ++i) {
-    const QString& text = others.Item(i)->Text();
-    QString line;
-    line.reserve(prefix.size() + text.size());
-    line.append(prefix).append(text);
-    lines.append(std::move(line));
+    lines.append(DisplayText::OtherLine(others.Item(i)->Text()));
   }
   legend_->AddItems(lines);
 }

@@ -31,6 +31,8 @@ class cPieChart {
 
   // Colour of the grouped slice.
   static constexpr OleColor kOtherColor = 0xFF00;
+  // A slice below this fraction of the whole is gathered into "その他".
+  static constexpr double kSmallShare = 3.0 / 100;
 
   cPieChart();
 

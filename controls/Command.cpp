@@ -6,6 +6,7 @@
 #include "ColourConversion.h"
 #include "CommandAccessible.h"
 #include "ControlResources.h"
+#include "FontSetup.h"
 #include "ScreenPointerProbe.h"
 
 namespace {
@@ -14,8 +15,7 @@ constexpr int kTwipsPerPixel = 15;
 
 // The caption's design font; font substitutions map it onto an installed font.
 QFont DesignFont() {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(9.75);
+  QFont font = FontSetup::DesignFont();
   font.setWeight(QFont::Normal);
   return font;
 }

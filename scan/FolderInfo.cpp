@@ -7,7 +7,7 @@
 #include "FileName.h"
 
 bool FolderInfo::Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total,
-                     std::uint8_t flags) {
+                     std::uint8_t flags, std::uint32_t unread) {
   if (id >= folders_.size()) {
     folders_.resize(std::max<std::size_t>(id + 1, folders_.size() + folders_.size() / 2));
   }
@@ -21,6 +21,7 @@ bool FolderInfo::Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name
   folder.parent = parent;
   folder.position = static_cast<std::uint32_t>(++count_);
   folder.flags = flags;
+  folder.unread = unread;
   names_.insert(names_.end(), name.begin(), name.end());
   if (parent == kNoParent) {
     roots_.push_back(id);
@@ -49,6 +50,12 @@ void FolderInfo::Merge(FolderInfo&& scan) {
     folders_.push_back(folder);
   }
   count_ += scan.count_;
+  for (const auto& [id, error] : scan.errors_) {
+    errors_[id + offset] = error;
+  }
+  for (const auto& [id, other] : scan.others_) {
+    others_[id + offset] = other;
+  }
   for (std::size_t id = offset; id < folders_.size(); ++id) {
     if (folders_[id].position != 0 && folders_[id].parent != kNoParent) {
       Index(static_cast<std::uint32_t>(id));
@@ -160,6 +167,30 @@ void FolderInfo::AddUp(std::uint32_t id, ByteTotal bytes) {
   for (; id != kNoParent; id = folders_[id].parent) {
     folders_[id].total += bytes;
   }
+}
+
+void FolderInfo::SubtractUp(std::uint32_t id, ByteTotal bytes) {
+  for (; id != kNoParent; id = folders_[id].parent) {
+    folders_[id].total -= std::min(bytes, folders_[id].total);
+  }
+}
+
+FolderInfo::Marks FolderInfo::MarksOf(const QString& key) const {
+  Marks marks;
+  const std::uint32_t id = Lookup(key);
+  if (id == kNoParent) {
+    return marks;
+  }
+  marks.unread = folders_[id].unread;
+  if (const auto error = errors_.find(id); error != errors_.end()) {
+    marks.error = error->second;
+  }
+  if (const auto other = others_.find(id); other != others_.end()) {
+    marks.otherFileSystem = true;
+    marks.type = other->second.first;
+    marks.source = other->second.second;
+  }
+  return marks;
 }
 
 QString FolderInfo::Decimal(ByteTotal value) {

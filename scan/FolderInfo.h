@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,33 @@ class FolderInfo {
     kHasSubFolders = 1,
     kIncomplete = 2,  // this folder, or one below it, could not be read in full
     kNotEntered = 4,  // not listed: it could not be opened, lies on a pseudo file system or loops
+    kOtherFileSystem = 8,  // another file system is mounted on it: counted as 0 bytes, not entered
+    kUnread = 16,     // this folder itself could not be opened or listed in full
+  };
+
+  // Why a folder is marked: the error that kept it from being read, how many folders at or
+  // below it could not be read, and the file system mounted on it when that is another.
+  struct Marks {
+    int error = 0;               // errno of the failed open or listing; 0 when it was read
+    std::uint32_t unread = 0;    // folders at or below it that could not be read
+    bool otherFileSystem = false;
+    QString type;                // of the other file system ("tmpfs")
+    QString source;              // of the other file system ("/dev/vdb1")
   };
 
   // Stores folder `id` (ids are small and dense, given out by the scan) with its parent's id
   // (kNoParent for the scan's root, whose `name` is then its whole key) and the bytes of its
   // name. False, changing nothing, when the id is already stored.
-  bool Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total, std::uint8_t flags);
+  bool Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total, std::uint8_t flags,
+           std::uint32_t unread = 0);
+  // The error that kept stored folder `id` from being read.
+  void SetError(std::uint32_t id, int error) { errors_[id] = error; }
+  // The other file system mounted on stored folder `id`.
+  void SetOtherFileSystem(std::uint32_t id, const QString& type, const QString& source) {
+    others_[id] = {type, source};
+  }
+  // The marks of `key`; all clear for a folder without a record.
+  Marks MarksOf(const QString& key) const;
   // Takes over the records of a finished scan. A key already present keeps its first record;
   // a scan whose root's parent folder is stored here hangs below it.
   void Merge(FolderInfo&& scan);
@@ -62,6 +84,8 @@ class FolderInfo {
   std::uint32_t Parent(std::uint32_t id) const { return folders_[id].parent; }
   bool KeyLess(std::uint32_t a, std::uint32_t b) const;
   void AddUp(std::uint32_t id, ByteTotal bytes);
+  // Takes `bytes` off the totals of `id` and every folder above it.
+  void SubtractUp(std::uint32_t id, ByteTotal bytes);
   ByteTotal Total(std::uint32_t id) const { return folders_[id].total; }
   bool HasSubFolders(std::uint32_t id) const { return (folders_[id].flags & kHasSubFolders) != 0; }
 
@@ -76,6 +100,7 @@ class FolderInfo {
     std::uint32_t nameLength = 0;
     std::uint32_t parent = kNoParent;
     std::uint32_t position = 0;  // 0: no record under this id
+    std::uint32_t unread = 0;    // folders at or below it that could not be read
     std::uint8_t flags = 0;
   };
 
@@ -90,6 +115,8 @@ class FolderInfo {
 
   std::vector<Folder> folders_;
   std::vector<char> names_;
+  std::unordered_map<std::uint32_t, int> errors_;  // few: only folders that could not be read
+  std::unordered_map<std::uint32_t, std::pair<QString, QString>> others_;
   std::vector<std::uint32_t> roots_;
   std::vector<std::uint32_t> table_;  // open addressing over (parent, name): id + 1, 0 for free
   std::size_t indexed_ = 0;

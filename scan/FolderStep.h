@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -22,25 +23,23 @@ class FolderStep {
  public:
   // True when `identity` is that of one of the folder's ancestors.
   using OnPath = std::function<bool(const FolderIdentity& identity)>;
-  // Gives up one descriptor the walk holds; false when it holds none it can spare.
-  using GiveBack = std::function<bool()>;
 
   struct Outcome {
     bool entered = false;   // listed
     bool complete = true;   // opened and read in full
+    int error = 0;          // why it was not: errno of the failed open or listing
     ByteTotal files = 0;    // bytes of the files counted in this folder
   };
 
   explicit FolderStep(ScanContext& context) : context_(context) {}
 
-  // Opens `name` in `parent` (a whole path when parent is kNoFolder). An open that fails for
-  // want of descriptors is tried again after `giveBack`, or after a short wait.
-  int Open(int parent, const char* name, const GiveBack& giveBack);
-  // Reads the folder of `handle` (kNoFolder when its open failed) with id `folder` below the
-  // folder `parent` (null for the scan's root). After it, Subfolders() lists the subfolders'
-  // names. The handle stays open. `onPath` is asked only where the folder lies on another
-  // device or mount than its parent: only there can a folder repeat one of its ancestors.
-  Outcome Read(int handle, std::uint32_t folder, const FolderIdentity* parent, const OnPath& onPath);
+  // Reads the folder of `handle` (kNoFolder when its open failed with errno `openError`) with
+  // id `folder` below the folder `parent` (null for the scan's root). After it, Subfolders()
+  // lists the subfolders' names. The handle stays open. `onPath` is asked only where the
+  // folder lies on another device or mount than its parent: only there can a folder repeat
+  // one of its ancestors. Throws nothing but std::bad_alloc, having changed no total.
+  Outcome ListFolder(int handle, int openError, std::uint32_t folder, const FolderIdentity* parent,
+                     const OnPath& onPath);
 
   const FolderListing& Subfolders() const { return listing_; }
   const FolderIdentity& Identity() const { return identity_; }
@@ -48,6 +47,10 @@ class FolderStep {
   void FlushHardLinks() { context_.AddHardLinks(links_); }
 
  private:
+  // Hard links are handed to the scan in batches of this many, so its shared table is
+  // locked once a batch rather than once a link.
+  static constexpr std::size_t kHardLinksHeld = 4096;
+
   ScanContext& context_;
   FolderListing listing_;
   FolderIdentity identity_;

@@ -1,24 +1,16 @@
 #include "ParallelFolderScanner.h"
 
-#include <QByteArray>
-
 #include <algorithm>
-#include <cerrno>
-#include <condition_variable>
+#include <exception>
 #include <memory>
-#include <mutex>
-#include <semaphore>
-#include <shared_mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "FileName.h"
-#include "FolderScanner.h"
 #include "ScanPool.h"
 
 ParallelFolderScanner::ParallelFolderScanner(DirectoryLister& lister, ScanPolicy& policy, int threads)
-    : lister_(lister), policy_(policy), threads_(std::max(0, threads)) {}
+    : lister_(lister), policy_(policy), threads_(std::max(-1, threads)) {}
 
 void ParallelFolderScanner::SetProgress(Progress progress, std::chrono::milliseconds interval) {
   progress_ = std::move(progress);
@@ -52,27 +44,8 @@ class Joiner {
 
 }  // namespace
 
-void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records,
-                                  const std::function<bool(std::chrono::milliseconds)>& wait,
-                                  std::chrono::milliseconds drainInterval, const std::function<void()>& sample) {
-  // The calling thread stores the records as they complete, so that little is left when the
-  // walk ends, shows progress and adds workers; the workers do the scan.
-  auto nextProgress = std::chrono::steady_clock::now() + interval_;
-  auto nextSample = std::chrono::steady_clock::now() + sampleInterval_;
-  while (!wait(drainInterval)) {
-    if (sample && std::chrono::steady_clock::now() >= nextSample) {
-      sample();
-      nextSample = std::chrono::steady_clock::now() + sampleInterval_;
-    }
-    context.Drain(records);
-    if (progress_ && std::chrono::steady_clock::now() >= nextProgress) {
-      progress_(context.counters);
-      nextProgress = std::chrono::steady_clock::now() + interval_;
-    }
-  }
-}
-
-// Between folders of a walk on the calling thread: stores records and shows progress.
+// The one progress gate: records are stored and progress shown at most every interval, both
+// while the workers walk and while the calling thread walks itself.
 std::function<void()> ParallelFolderScanner::Tick(ScanContext& context, FolderInfo& records) {
   auto next = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now() + interval_);
   return [this, &context, &records, next] {
@@ -86,56 +59,65 @@ std::function<void()> ParallelFolderScanner::Tick(ScanContext& context, FolderIn
   };
 }
 
+void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, ScanPool& pool,
+                                  std::chrono::milliseconds drainInterval, const std::function<void()>& sample) {
+  // The calling thread stores the records as they complete, so that little is left when the
+  // walk ends, shows progress and adds workers; the workers do the scan.
+  const std::function<void()> tick = Tick(context, records);
+  auto nextSample = std::chrono::steady_clock::now() + sampleInterval_;
+  for (;;) {
+    while (!pool.WaitDone(drainInterval)) {
+      if (std::chrono::steady_clock::now() >= nextSample) {
+        sample();
+        nextSample = std::chrono::steady_clock::now() + sampleInterval_;
+      }
+      context.Drain(records);
+      tick();
+    }
+    if (!pool.TakeAbandoned()) {
+      return;
+    }
+    // Every worker ran out of memory: the calling thread walks the rest alone.
+    pool.Work(&tick, true);
+  }
+}
+
 ScanOutcome ParallelFolderScanner::Scan(const QString& rootKey, FolderInfo& records) {
   const int budget = DescriptorBudget(policy_.DescriptorLimit());
-  const int wanted = threads_ > 0 ? threads_ : policy_.Threads(rootKey);
+  const int wanted = threads_ != 0 ? threads_ : policy_.Threads(rootKey);
   // Every worker keeps one folder open while it reads; half the budget is left for holding.
   const int most = std::max(1, budget / 2);
-  const int threads = std::clamp(wanted, 1, most);
-  // A count the caller chose stays as it is.
-  const int bound = threads_ > 0 ? threads : std::clamp(policy_.MaxThreads(rootKey, threads), threads, most);
+  const int threads = wanted < 0 ? 0 : std::clamp(wanted, 1, most);
+  // A count the caller chose stays as it is, and so does the single walk of a rotating disk.
+  const int bound =
+      threads_ != 0 || threads <= 1 ? threads : std::clamp(policy_.MaxThreads(rootKey, threads), threads, most);
   std::atomic<bool> ownStop{false};
   std::atomic<bool>& stop = stop_ != nullptr ? *stop_ : ownStop;
-  return threads == 1 ? WalkAlone(rootKey, records, stop, budget)
-                      : WalkPool(rootKey, records, stop, budget, threads, bound);
-}
-
-ScanOutcome ParallelFolderScanner::WalkAlone(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop,
-                                             int budget) {
-  // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
-  ScanContext context(lister_, ListingDetail::SizesInInodeOrder, stop);
-  FolderScanner scanner(lister_, budget, ListingDetail::SizesInInodeOrder);
-  std::binary_semaphore done{0};
-  {
-    Joiner joiner(stop);
-    try {
-      joiner.threads.push_back(policy_.StartThread([&] {
-        try {
-          scanner.Walk(rootKey, context);
-        } catch (...) {
-          context.Fail(std::current_exception());
-        }
-        done.release();
-      }));
-    } catch (const std::system_error&) {
-      scanner.Walk(rootKey, context, Tick(context, records));
-      done.release();
-    }
-    // A single walking thread is often alone on its core: waking the caller often would
-    // only take turns with it.
-    Drive(context, records, [&](std::chrono::milliseconds ms) { return done.try_acquire_for(ms); }, interval_);
+  const ScanOutcome outcome = Walk(rootKey, records, stop, budget, threads, bound);
+  if (outcome == ScanOutcome::Completed) {
+    CheckRoot(rootKey, records);
   }
-  return context.Finish(records);
+  return outcome;
 }
 
-ScanOutcome ParallelFolderScanner::WalkPool(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop,
-                                            int budget, int threads, int bound) {
-  ScanContext context(lister_, ListingDetail::Sizes, stop);
+// A root that could not be opened is no scan at all: its error is raised.
+void ParallelFolderScanner::CheckRoot(const QString& rootKey, const FolderInfo& records) {
+  const FolderInfo::Marks marks = records.MarksOf(rootKey);
+  const std::optional<FolderInfo::Values> root = records.Find(rootKey);
+  if (root && !root->entered && marks.error != 0 && !root->hasSubFolders) {
+    throw std::system_error(marks.error, std::generic_category());
+  }
+}
+
+ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop,
+                                        int budget, int threads, int bound) {
+  // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
+  ScanContext context(lister_, threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes, stop);
   // Every worker the scan may grow to reads one folder at a time; the rest may be held.
-  ScanPool pool(context, std::min(maxHeldCap_, budget - bound));
+  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)));
   pool.Start(rootKey);
   // Each worker's thread id, 0 until it runs; slots are taken in start order.
-  std::vector<std::atomic<int>> ids(static_cast<std::size_t>(bound));
+  std::vector<std::atomic<int>> ids(static_cast<std::size_t>(std::max(bound, 1)));
   {
     Joiner joiner(stop);
     // False when the policy cannot start one more.
@@ -155,7 +137,7 @@ ScanOutcome ParallelFolderScanner::WalkPool(const QString& rootKey, FolderInfo& 
     }
     if (joiner.threads.empty()) {
       const std::function<void()> tick = Tick(context, records);
-      pool.Work(&tick);
+      pool.Work(&tick, true);
     }
     int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
     std::vector<int> running;
@@ -177,8 +159,10 @@ ScanOutcome ParallelFolderScanner::WalkPool(const QString& rootKey, FolderInfo& 
         }
       }
     };
-    Drive(context, records, [&](std::chrono::milliseconds ms) { return pool.WaitDone(ms); },
-          std::min(interval_, std::chrono::milliseconds(10)), grow);
+    // A single walking thread is often alone on its core: waking the caller often would only
+    // take turns with it.
+    Drive(context, records, pool, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
+          grow);
   }
   return context.Finish(records);
 }

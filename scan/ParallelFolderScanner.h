@@ -13,16 +13,19 @@
 #include "ScanCounters.h"
 #include "ScanPolicy.h"
 
-// The scan of a whole chosen folder, spread over a pool of worker threads while the calling
-// thread stores the records and shows progress. It gives exactly the records of
-// FolderScanner (the same per-folder step), whatever the number of threads.
+class ScanPool;
+
+// The scan of a whole chosen folder: one walk (ScanPool) on a number of worker threads while
+// the calling thread stores the records and shows progress. The records are the same
+// whatever the number of threads; the count only decides how the folders are scheduled.
 //
 // Descriptors: the scan holds at most a quarter of the soft descriptor limit (read at each
 // scan), which also bounds the number of workers; folders kept open for opening their
-// subfolders take what the workers leave, and past that subfolders are opened by their
-// whole path. A worker that cannot be started leaves its share to the others (the calling
-// thread walks when none starts). A failure on any walking thread stops the others and is
-// raised again on the calling thread.
+// subfolders take what the workers leave, and past that a folder is opened relative to its
+// nearest ancestor still open. A worker that cannot be started leaves its share to the
+// others (the calling thread walks when none starts), as does a worker that runs out of
+// memory. A failure on any walking thread stops the others and is raised again on the
+// calling thread; so is a root that cannot be opened (std::system_error with its errno).
 //
 // Workers: the scan starts with the policy's count (one per core) and, while a quarter or
 // more of them sleep for the disk, starts more, up to the policy's bound (looked at every
@@ -33,7 +36,8 @@ class ParallelFolderScanner {
   // Called on the calling thread about every `interval` while the scan runs.
   using Progress = std::function<void(const ScanCounters& counters)>;
 
-  // threads: worker count; 0 asks the policy. With one thread the sequential walk runs.
+  // threads: worker count; 0 asks the policy; -1 walks on the calling thread alone. One
+  // thread reads each folder's entries in inode order (a rotating disk).
   ParallelFolderScanner(DirectoryLister& lister, ScanPolicy& policy, int threads = 0);
 
   void SetProgress(Progress progress, std::chrono::milliseconds interval = std::chrono::milliseconds(100));
@@ -54,17 +58,20 @@ class ParallelFolderScanner {
   static int DescriptorBudget(int limit);
 
  private:
-  ScanOutcome WalkAlone(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget);
-  ScanOutcome WalkPool(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget,
-                       int threads, int bound);
+  ScanOutcome Walk(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget, int threads,
+                   int bound);
   std::function<void()> Tick(ScanContext& context, FolderInfo& records);
-  void Drive(ScanContext& context, FolderInfo& records, const std::function<bool(std::chrono::milliseconds)>& wait,
-             std::chrono::milliseconds drainInterval, const std::function<void()>& sample = {});
+  void Drive(ScanContext& context, FolderInfo& records, ScanPool& pool, std::chrono::milliseconds drainInterval,
+             const std::function<void()>& sample);
+  static void CheckRoot(const QString& rootKey, const FolderInfo& records);
 
   DirectoryLister& lister_;
   ScanPolicy& policy_;
   int threads_;
-  int maxHeldCap_ = 1 << 20;
+  // Folders held open for their subfolders: far past what a descriptor budget allows, so
+  // the budget decides unless a test caps it.
+  static constexpr int kMaxHeldFolders = 1 << 20;
+  int maxHeldCap_ = kMaxHeldFolders;
   Progress progress_;
   std::chrono::milliseconds interval_{100};
   std::chrono::milliseconds sampleInterval_{20};

@@ -75,7 +75,14 @@ void ScanContext::Drain(FolderInfo& records) {
   while (ordered != nullptr) {
     Node* next = ordered->next;
     const ScanRecord& r = ordered->record;
-    records.Put(r.id, r.parent, r.name, r.total, r.flags);
+    records.Put(r.id, r.parent, r.name, r.total, r.flags, r.unread);
+    if (r.error != 0) {
+      records.SetError(r.id, r.error);
+    }
+    if (r.foreign >= 0) {
+      const ForeignMount& mount = foreign[static_cast<std::size_t>(r.foreign)];
+      records.SetOtherFileSystem(r.id, QString::fromLocal8Bit(mount.type), QString::fromLocal8Bit(mount.source));
+    }
     delete ordered;
     ordered = next;
   }

@@ -27,6 +27,9 @@ struct ScanRecord {
   QByteArray name;       // the whole key for the root
   ByteTotal total;
   std::uint8_t flags;    // FolderInfo::Flag
+  std::uint32_t unread;  // folders at or below it that could not be read
+  int error;             // why it could not be read, or 0
+  int foreign;           // its index in ScanContext::foreign when another file system, or -1
 };
 
 enum class ScanOutcome { Completed, Stopped };
@@ -45,6 +48,9 @@ class ScanContext {
   const ListingDetail detail;
   std::atomic<bool>& stop;
   ScanCounters counters;
+  // The other file systems mounted below the root, found once the root is open; written by
+  // the thread that reads the root before any folder below it is read.
+  std::vector<ForeignMount> foreign;
 
   bool Stopping() const { return stop.load(std::memory_order_relaxed); }
   std::uint32_t NewId() { return nextId_.fetch_add(1, std::memory_order_relaxed); }

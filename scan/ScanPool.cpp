@@ -1,10 +1,11 @@
 #include "ScanPool.h"
-
-#include <QByteArray>
+#include <QList>
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <shared_mutex>
+#include <thread>
 
 #include "FileName.h"
 
@@ -28,8 +29,8 @@ struct ScanTotal {
   }
 };
 
-// An open folder kept for opening its subfolders by name; closed with the last reference,
-// or earlier when the scan runs out of descriptors (its subfolders are then opened by path).
+// An open folder kept for opening the folders below it; closed with the last reference, or
+// earlier when the scan runs out of descriptors.
 struct HeldFolder {
   HeldFolder(DirectoryLister& lister, int handle, std::atomic<int>& held) : lister(lister), handle(handle), held(held) {}
   ~HeldFolder() { Release(); }
@@ -47,7 +48,7 @@ struct HeldFolder {
     return true;
   }
   DirectoryLister& lister;
-  std::shared_mutex mutex;  // shared while subfolders are opened from it
+  std::shared_mutex mutex;  // shared while folders are opened from it
   int handle;
   std::atomic<int>& held;
 };
@@ -56,32 +57,26 @@ struct ScanNode {
   ScanNode* parent = nullptr;
   QByteArray name;  // within the parent; the whole key for the root
   std::uint32_t id = 0;
-  std::shared_ptr<HeldFolder> parentFolder;
+  std::shared_ptr<HeldFolder> parentFolder;  // the parent's descriptor, until this one opens
+  std::weak_ptr<HeldFolder> held;            // its own, while kept for the folders below
+  const void* mounts = nullptr;              // its place among the mount points below the root
+  int foreign = -1;                          // another file system is mounted on it
   FolderIdentity identity;
   bool entered = false;
   bool hasSubFolders = false;
-  std::atomic<bool> incomplete{false};
-  std::atomic<int> pending{1};  // itself, plus one per unfinished subfolder
+  bool unread = false;  // it could not be opened or listed in full
+  int error = 0;
+  std::atomic<std::uint32_t> unreadBelow{0};  // folders at or below it that could not be read
+  std::atomic<int> pending{1};                // itself, plus one per unfinished subfolder
   ScanTotal total;
 };
 
 namespace {
+// Waits of 1 ms for another thread to give descriptors back, for the whole scan: beyond them
+// a folder that cannot be opened for want of descriptors is marked unread at once.
+constexpr int kDescriptorWaits = 2000;
 
-QByteArray PathOf(const ScanNode& node) {
-  std::vector<const ScanNode*> chain;
-  for (const ScanNode* at = &node; at != nullptr; at = at->parent) {
-    chain.push_back(at);
-  }
-  QByteArray path;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    path += (*it)->name;
-    if (it != chain.rbegin()) {
-      path += '/';
-    }
-  }
-  return path;
-}
-
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 }  // namespace
 
 ScanPool::ScanPool(ScanContext& context, int maxHeld) : context_(context), holdCap_(maxHeld) {}
@@ -89,8 +84,9 @@ ScanPool::ScanPool(ScanContext& context, int maxHeld) : context_(context), holdC
 ScanPool::~ScanPool() = default;
 
 void ScanPool::Start(const QString& rootKey) {
+  rootKey_ = FileName::ToBytes(rootKey);
   root_ = std::make_unique<ScanNode>();
-  root_->name = FileName::ToBytes(rootKey);
+  root_->name = rootKey_;
   root_->id = context_.NewId();
   Push({root_.get()});
 }
@@ -120,16 +116,30 @@ void ScanPool::MarkDone() {
   finished_.release();
 }
 
-void ScanPool::Work(const std::function<void()>* tick) {
+bool ScanPool::TakeAbandoned() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(abandoned_, false);
+}
+
+void ScanPool::Work(const std::function<void()>* tick, bool last) {
+  workers_.fetch_add(1, std::memory_order_relaxed);
+  bool left = false;
   try {
-    WorkLoop(tick);
+    left = !WorkLoop(tick, last);
   } catch (...) {
     context_.Fail(std::current_exception());
     MarkDone();
   }
+  if (workers_.fetch_sub(1, std::memory_order_acq_rel) == 1 && left) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!done_) {
+      abandoned_ = true;
+      finished_.release();
+    }
+  }
 }
 
-void ScanPool::WorkLoop(const std::function<void()>* tick) {
+bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last) {
   FolderStep step(context_);
   std::vector<ScanNode*> children;
   std::vector<ScanNode*> local;
@@ -146,16 +156,24 @@ void ScanPool::WorkLoop(const std::function<void()>* tick) {
       --idle_;
       idleHint_.store(idle_, std::memory_order_relaxed);
       if (done_) {
+        lock.unlock();
         step.FlushHardLinks();
-        return;
+        return true;
       }
       node = stack_.back();
       stack_.pop_back();
     }
     try {
-      Read(*node, step, children);
-    } catch (...) {
-      context_.Fail(std::current_exception());
+      ListFolder(*node, step, children);
+    } catch (const std::bad_alloc&) {
+      if (last) {
+        throw;
+      }
+      // This worker stops; its folders go back to the others (the folder is read again).
+      local.push_back(node);
+      Push(local);
+      step.FlushHardLinks();
+      return false;
     }
     local.insert(local.end(), children.rbegin(), children.rend());
     if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
@@ -173,55 +191,35 @@ void ScanPool::WorkLoop(const std::function<void()>* tick) {
   }
 }
 
-void ScanPool::Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children) {
+void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children) {
   children.clear();
-  if (context_.Stopping()) {
-    return;
+  if (context_.Stopping() || node.foreign >= 0) {
+    return;  // another file system: counted as 0 bytes, its mount point never examined
   }
-  const int handle = Open(node, step);
+  int openError = 0;
+  const int handle = OpenFolder(node, openError);
   const FolderIdentity* parentIdentity = node.parent != nullptr ? &node.parent->identity : nullptr;
+  const auto onPath = [&node](const FolderIdentity& id) {
+    for (const ScanNode* up = node.parent; up != nullptr; up = up->parent) {
+      if (up->identity == id) {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::shared_ptr<HeldFolder> folder;
   FolderStep::Outcome outcome;
   try {
-    outcome = step.Read(handle, node.id, parentIdentity, [&node](const FolderIdentity& id) {
-      for (const ScanNode* up = node.parent; up != nullptr; up = up->parent) {
-        if (up->identity == id) {
-          return true;
-        }
-      }
-      return false;
-    });
-  } catch (...) {
-    if (handle != DirectoryLister::kNoFolder) {
-      context_.lister.Close(handle);
+    if (node.parent == nullptr && handle != DirectoryLister::kNoFolder) {
+      ReadMountTable(node, handle);
     }
-    throw;
-  }
-  node.entered = outcome.entered;
-  if (!outcome.complete) {
-    node.incomplete.store(true, std::memory_order_relaxed);
-  }
-  node.total.Add(outcome.files);
-  const FolderListing& subfolders = step.Subfolders();
-  if (!outcome.entered || subfolders.entries.empty()) {
-    if (handle != DirectoryLister::kNoFolder) {
-      context_.lister.Close(handle);
+    outcome = step.ListFolder(handle, openError, node.id, parentIdentity, onPath);
+    if (outcome.entered) {
+      MakeChildren(node, step.Subfolders(), children);
     }
-    return;
-  }
-  node.identity = step.Identity();
-  node.hasSubFolders = true;
-  std::shared_ptr<HeldFolder> folder;
-  try {
-    for (const FolderEntry& entry : subfolders.entries) {
-      auto* child = new ScanNode;
-      children.push_back(child);
-      child->parent = &node;
-      child->name = QByteArray(subfolders.Name(entry), static_cast<qsizetype>(entry.nameLength));
-      child->id = context_.NewId();
-    }
-    if (held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
+    if (!children.empty() && held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
       folder = std::make_shared<HeldFolder>(context_.lister, handle, held_);
-    } else {
+    } else if (!children.empty()) {
       held_.fetch_sub(1, std::memory_order_relaxed);
     }
   } catch (...) {
@@ -229,57 +227,164 @@ void ScanPool::Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& ch
       delete child;
     }
     children.clear();
-    if (!folder) {
+    if (handle != DirectoryLister::kNoFolder && !folder) {
       context_.lister.Close(handle);
     }
     throw;
   }
-  if (!folder) {
+  // Nothing below allocates: the folder's outcome is kept only once it cannot fail.
+  if (!folder && handle != DirectoryLister::kNoFolder) {
     context_.lister.Close(handle);
   }
+  node.entered = outcome.entered;
+  node.unread = !outcome.complete && !context_.Stopping();
+  node.error = node.unread ? outcome.error : 0;
+  node.total.Add(outcome.files);
+  if (children.empty()) {
+    return;
+  }
+  node.identity = step.Identity();
+  node.hasSubFolders = true;
+  node.held = folder;
   for (ScanNode* child : children) {
     child->parentFolder = folder;
   }
   node.pending.fetch_add(static_cast<int>(children.size()), std::memory_order_relaxed);
 }
 
-int ScanPool::Open(ScanNode& node, FolderStep& step) {
-  // Out of descriptors, no folder is held any more until the walk ends.
-  const FolderStep::GiveBack giveBack = [this] {
-    holdCap_.store(0, std::memory_order_relaxed);
-    return false;
-  };
-  std::shared_ptr<HeldFolder> parent = std::move(node.parentFolder);
-  if (parent) {
-    {
-      std::shared_lock<std::shared_mutex> lock(parent->mutex);
-      if (parent->handle != DirectoryLister::kNoFolder) {
-        errno = 0;
-        const int handle = context_.lister.Open(parent->handle, node.name.constData());
-        if (handle != DirectoryLister::kNoFolder || (errno != EMFILE && errno != ENFILE)) {
-          return handle;
-        }
+void ScanPool::MakeChildren(ScanNode& node, const FolderListing& subfolders, std::vector<ScanNode*>& children) {
+  const auto* mounts = static_cast<const MountNode*>(node.mounts);
+  for (const FolderEntry& entry : subfolders.entries) {
+    auto* child = new ScanNode;
+    children.push_back(child);
+    child->parent = &node;
+    child->name = QByteArray(subfolders.Name(entry), static_cast<qsizetype>(entry.nameLength));
+    child->id = context_.NewId();
+    if (mounts != nullptr) {
+      if (const auto at = mounts->children.find(child->name); at != mounts->children.end()) {
+        child->mounts = at->second.get();
+        child->foreign = at->second->foreign;
       }
     }
-    // Gives the parent's descriptor back and opens by path with it.
-    giveBack();
-    std::unique_lock<std::shared_mutex> lock(parent->mutex);
-    parent->Release();
   }
-  return step.Open(DirectoryLister::kNoFolder, PathOf(node).constData(), giveBack);
+}
+
+void ScanPool::ReadMountTable(ScanNode& root, int handle) {
+  realRoot_ = QByteArray::fromStdString(context_.lister.RealPath(handle));
+  if (!realRoot_.isEmpty() && !realRoot_.endsWith('/')) {
+    realRoot_ += '/';
+  }
+  context_.foreign = context_.lister.ForeignMounts(handle);
+  mounts_.children.clear();
+  for (std::size_t i = 0; i < context_.foreign.size(); ++i) {
+    MountNode* at = &mounts_;
+    const QByteArray path = QByteArray::fromStdString(context_.foreign[i].path);
+    for (const QByteArray& name : path.split('/')) {
+      if (!name.isEmpty()) {
+        std::unique_ptr<MountNode>& next = at->children[name];
+        if (!next) {
+          next = std::make_unique<MountNode>();
+        }
+        at = next.get();
+      }
+    }
+    if (at != &mounts_) {
+      at->foreign = static_cast<int>(i);
+    }
+  }
+  root.mounts = mounts_.children.empty() ? nullptr : &mounts_;
+}
+
+int ScanPool::OpenFolder(ScanNode& node, int& error) {
+  if (node.parent == nullptr) {
+    errno = 0;
+    const int handle = context_.lister.Open(DirectoryLister::kNoFolder, rootKey_.constData());
+    error = errno;
+    return handle;
+  }
+  const std::shared_ptr<HeldFolder> parent = std::move(node.parentFolder);
+  for (;;) {
+    errno = 0;
+    const int handle = TryOpen(node, parent);
+    error = errno;
+    if (handle != DirectoryLister::kNoFolder || !OutOfDescriptors(error) || context_.Stopping()) {
+      return handle;
+    }
+    // Fewer folders are held from now on, and one held now is given back.
+    holdCap_.store(std::max(0, held_.load(std::memory_order_relaxed) - 1), std::memory_order_relaxed);
+    if (GiveBack(node)) {
+      continue;
+    }
+    if (descriptorWaits_.fetch_add(1, std::memory_order_relaxed) >= kDescriptorWaits) {
+      return handle;
+    }
+    // Another thread of the scan gives its descriptors back as its folders end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+int ScanPool::TryOpen(ScanNode& node, const std::shared_ptr<HeldFolder>& parent) {
+  DirectoryLister& lister = context_.lister;
+  if (parent) {
+    std::shared_lock<std::shared_mutex> lock(parent->mutex);
+    if (parent->handle != DirectoryLister::kNoFolder) {
+      return lister.Open(parent->handle, node.name.constData());
+    }
+  }
+  // From the nearest ancestor still held, or from the root opened again by its key.
+  QByteArray path = node.name;
+  for (ScanNode* up = node.parent; up != nullptr; up = up->parent) {
+    if (const std::shared_ptr<HeldFolder> held = up->held.lock()) {
+      std::shared_lock<std::shared_mutex> lock(held->mutex);
+      if (held->handle != DirectoryLister::kNoFolder) {
+        return lister.OpenBelow(held->handle, path.constData());
+      }
+    }
+    if (up->parent != nullptr) {
+      path = up->name + '/' + path;
+    }
+  }
+  if (!realRoot_.isEmpty()) {
+    // One descriptor: the whole path, known to hold no link, opened refusing every link.
+    return lister.OpenBelow(DirectoryLister::kNoFolder, (realRoot_ + path).constData());
+  }
+  const int root = lister.Open(DirectoryLister::kNoFolder, rootKey_.constData());
+  if (root == DirectoryLister::kNoFolder) {
+    return root;
+  }
+  const int handle = lister.OpenBelow(root, path.constData());
+  const int error = errno;
+  lister.Close(root);
+  errno = error;
+  return handle;
+}
+
+bool ScanPool::GiveBack(ScanNode& node) {
+  std::shared_ptr<HeldFolder> shallowest;
+  for (ScanNode* up = node.parent; up != nullptr; up = up->parent) {
+    if (std::shared_ptr<HeldFolder> held = up->held.lock()) {
+      shallowest = std::move(held);
+    }
+  }
+  if (!shallowest) {
+    return false;
+  }
+  std::unique_lock<std::shared_mutex> lock(shallowest->mutex);
+  return shallowest->Release();
 }
 
 void ScanPool::Finish(ScanNode* node) {
   while (node != nullptr && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     const ByteTotal total = node->total.Load();
-    const bool incomplete = node->incomplete.load(std::memory_order_relaxed);
+    const std::uint32_t unread = node->unreadBelow.load(std::memory_order_relaxed) + (node->unread ? 1 : 0);
     ScanNode* parent = node->parent;
-    const auto flags = static_cast<std::uint8_t>((node->hasSubFolders ? FolderInfo::kHasSubFolders : 0) |
-                                                 (incomplete ? FolderInfo::kIncomplete : 0) |
-                                                 (node->entered ? 0 : FolderInfo::kNotEntered));
+    const auto flags = static_cast<std::uint8_t>(
+        (node->hasSubFolders ? FolderInfo::kHasSubFolders : 0) | (unread != 0 ? FolderInfo::kIncomplete : 0) |
+        (node->unread ? FolderInfo::kUnread : 0) | (node->entered ? 0 : FolderInfo::kNotEntered) |
+        (node->foreign >= 0 ? FolderInfo::kOtherFileSystem : 0));
     try {
       context_.Complete(ScanRecord{node->id, parent != nullptr ? parent->id : FolderInfo::kNoParent,
-                                   std::move(node->name), total, flags});
+                                   std::move(node->name), total, flags, unread, node->error, node->foreign});
     } catch (...) {
       context_.Fail(std::current_exception());
     }
@@ -287,9 +392,7 @@ void ScanPool::Finish(ScanNode* node) {
       MarkDone();
     } else {
       parent->total.Add(total);
-      if (incomplete) {
-        parent->incomplete.store(true, std::memory_order_relaxed);
-      }
+      parent->unreadBelow.fetch_add(unread, std::memory_order_relaxed);
       delete node;
     }
     node = parent;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -15,10 +17,18 @@
 #include "ScanContext.h"
 
 struct ScanNode;
+struct HeldFolder;
 
-// The worker pool of the parallel scan: a shared stack of folders still to read, taken
-// by the workers, each folder completing when the last of its subfolders has. Workers run
-// Work; the calling thread waits with WaitDone.
+// The walk of a whole chosen folder: a shared stack of folders still to read, taken by the
+// workers (any number, the calling thread alone included), each folder completing when the
+// last of its subfolders has. Workers run Work; the calling thread waits with WaitDone.
+//
+// Every folder below the root is opened relative to its nearest ancestor still held open,
+// never through a symbolic link; only the root is opened by its key. Out of descriptors, the
+// walk gives back the shallowest descriptors it holds and tries again; a folder it still
+// cannot open is marked unread ("Too many open files"), never left out. A folder on which
+// another file system is mounted (from the mount table, read once when the root is open)
+// is not opened at all.
 class ScanPool {
  public:
   // At most `maxHeld` folders are kept open for opening their subfolders.
@@ -30,43 +40,64 @@ class ScanPool {
   // Puts the folder with key `rootKey` up as the first work.
   void Start(const QString& rootKey);
 
-  // True once the walk is over; otherwise false after `interval`.
+  // True once the walk is over or every worker has left it (see Abandoned); otherwise false
+  // after `interval`.
   bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
+  // True when the last worker left for want of memory with folders still to read: the
+  // calling thread then goes on with Work. Clears the mark.
+  bool TakeAbandoned();
 
   // Workers waiting for work just now (a hint: read without the lock).
   int Idle() const { return static_cast<int>(idleHint_.load(std::memory_order_relaxed)); }
 
-  // Ends the walk: the root completed, or a worker failed outside a folder's step.
-  void MarkDone();
-
   // Each worker walks its own part depth first and hands subfolders to the shared stack
   // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
   // warm for the subtree a worker is in. `tick` runs between folders when the calling
-  // thread walks alone.
-  void Work(const std::function<void()>* tick);
+  // thread walks. A worker that cannot allocate hands its folders back and leaves, unless
+  // it is `last` (the calling thread after the others left): its failure ends the scan.
+  void Work(const std::function<void()>* tick, bool last = false);
 
  private:
+  struct MountNode {
+    std::map<QByteArray, std::unique_ptr<MountNode>> children;
+    int foreign = -1;  // index in ScanContext::foreign when another file system is mounted here
+  };
+
   void Push(const std::vector<ScanNode*>& nodes);
-  void WorkLoop(const std::function<void()>* tick);
+  // False when the worker left for want of memory, its folders handed back.
+  bool WorkLoop(const std::function<void()>* tick, bool last);
+  void MarkDone();
 
   // One folder's step. Once the scan stops, the folders still waiting are finished unread.
-  void Read(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
+  void ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
+  void MakeChildren(ScanNode& node, const FolderListing& subfolders, std::vector<ScanNode*>& children);
+  void ReadMountTable(ScanNode& root, int handle);
 
-  int Open(ScanNode& node, FolderStep& step);
+  // Opens the folder of `node`; kNoFolder with `error` set when it cannot.
+  int OpenFolder(ScanNode& node, int& error);
+  int TryOpen(ScanNode& node, const std::shared_ptr<HeldFolder>& parent);
+  // Out of descriptors: closes the shallowest folder held above `node`; false when none is.
+  bool GiveBack(ScanNode& node);
 
   // Drops one pending count of `node`; the last one completes it and then its parent's.
   void Finish(ScanNode* node);
 
   ScanContext& context_;
+  QByteArray rootKey_;
+  QByteArray realRoot_;  // the root's path with no link on it and a final "/", once open ("" when unknown)
   std::unique_ptr<ScanNode> root_;
+  MountNode mounts_;
   std::atomic<int> holdCap_;
   std::atomic<int> held_{0};
+  std::atomic<int> descriptorWaits_{0};
+  std::atomic<int> workers_{0};
   std::mutex mutex_;
   std::condition_variable workCv_;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
   std::binary_semaphore finished_{0};
   std::vector<ScanNode*> stack_;
   bool done_ = false;
+  bool abandoned_ = false;
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
 };

@@ -8,11 +8,13 @@ Every pixel is averaged over an 8 x 8 grid of samples, which anti-aliases the 4 
 and leaves the straight parts of each ring in their exact colours.
 
 Run it again after changing a colour: python3 controls/skins/make_skins.py
+(with a folder as argument it writes there instead; the tests compare that with the skins).
 """
 
 import math
 import os
 import struct
+import sys
 
 WIDTH, HEIGHT = 64, 25
 BAND = 4
@@ -148,7 +150,7 @@ def bmp_bytes(rows):
 
 
 def main():
-    folder = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     pictures = {name: bmp_bytes(draw(rings)) for name, rings in SKINS.items()}
     # Focused with the pointer over shows the same picture as the pointer over alone.
     pictures["HighLightSelect"] = pictures["HighLight"]

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One entry of a folder listing. Sizes are apparent sizes (st_size) in bytes.
@@ -37,6 +38,14 @@ struct FolderIdentity {
   bool operator==(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
+// A file system mounted below the scanned folder that is not the folder's own: the scan
+// keeps its folder but does not enter it.
+struct ForeignMount {
+  std::string path;    // below the scanned folder, its names joined by "/" ("media/usb")
+  std::string type;    // "ext4", "tmpfs", "nfs4"
+  std::string source;  // "/dev/vdb1", "server:/export"
+};
+
 // How much Read must find out about files. SizesInInodeOrder looks entries up in inode
 // order, which spares a rotating disk most of its seeks; the entries still come back in
 // listing order.
@@ -56,11 +65,28 @@ class DirectoryLister {
   // it are followed: it is the folder the user chose). Returns kNoFolder when the folder
   // cannot be opened, with errno telling why (EMFILE or ENFILE: out of descriptors).
   virtual int Open(int parent, const char* name) = 0;
+  // Opens the folder `path` (names joined by "/") below the open folder `folder`, or the
+  // absolute `path` when folder is kNoFolder, following no symbolic link on the way. This
+  // one opens name by name with Open, closing each folder on the way once the next is open.
+  virtual int OpenBelow(int folder, const char* path);
+  // The absolute path of the open folder `folder` with no symbolic link on it, or "" when
+  // it cannot be told.
+  virtual std::string RealPath(int folder) {
+    (void)folder;
+    return {};
+  }
+  // The file systems mounted below the open folder `root` other than its own (a bind mount
+  // of the same file system and a subvolume of the same device are its own). Decided from
+  // the mount table alone, so that a mount point (a dead network share) is never examined.
+  virtual std::vector<ForeignMount> ForeignMounts(int root) {
+    (void)root;
+    return {};
+  }
   virtual bool Identify(int folder, FolderIdentity& identity) = 0;
   // True for kernel pseudo file systems (proc, sysfs, ...), which hold no disk space.
   virtual bool IsPseudoFileSystem(int folder) = 0;
-  // Replaces `out` with the folder's entries in listing order, leaving out "." and ".." and
-  // every name that begins with "." (the program never counts those). With FoldersOnly a
+  // Replaces `out` with the folder's entries in listing order, leaving out only "." and
+  // ".." (hidden names, those that begin with a dot, count like any other). With FoldersOnly a
   // file's size may be left 0. Returns false when the folder cannot be read, or when `stop`
   // turned true while reading (checked every few thousand entries); `out` then holds what
   // was read before.

@@ -9,12 +9,14 @@
 
 #include "ListItem.h"
 
-// One row to append: key, column 0, the size it stands for and columns 1 to 3.
+// One row to append: key, column 0, the size it stands for and columns 1 to 3; `name` is
+// the name that column 0 shows, which the order by name sorts by (empty: column 0 itself).
 struct ListRow {
   QString key;
   QString text;
   double size = 0;
   std::array<QString, 3> subItems;
+  QString name;
 };
 
 // The rows of a report list, 1-based in the order of adding.

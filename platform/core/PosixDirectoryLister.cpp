@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "MountTable.h"
 
 namespace {
 
@@ -82,7 +85,11 @@ bool IsPseudoMagic(long type) {
   }
 }
 
-bool IsDot(const char* name) { return name[0] == '.'; }
+// Only the folder's own entry and its parent's are left out: a name that begins with a dot
+// is hidden from a plain listing, not from the disk, and counts like any other.
+bool IsSelfOrParent(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
 
 bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
@@ -123,6 +130,24 @@ int PosixDirectoryLister::Open(int parent, const char* name) {
   }
   return fd;
 }
+
+int PosixDirectoryLister::OpenBelow(int folder, const char* path) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(kOpenFlags | O_NOFOLLOW);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  long fd;
+  do {
+    fd = ::syscall(SYS_openat2, folder == kNoFolder ? AT_FDCWD : folder, path, &how, sizeof how);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EAGAIN)) {
+    return DirectoryLister::OpenBelow(folder, path);
+  }
+  return static_cast<int>(fd);
+}
+
+std::vector<ForeignMount> PosixDirectoryLister::ForeignMounts(int root) { return MountTable::ForeignBelow(root); }
+
+std::string PosixDirectoryLister::RealPath(int folder) { return MountTable::PathOf(folder); }
 
 bool PosixDirectoryLister::Identify(int folder, FolderIdentity& identity) {
   struct statx st;
@@ -171,7 +196,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer + at);
       at += dirent->d_reclen;
       const char* name = dirent->d_name;
-      if (IsDot(name)) {
+      if (IsSelfOrParent(name)) {
         continue;
       }
       FolderEntry entry{0, 0, false, 1, 0, 0};

@@ -7,6 +7,11 @@
 class PosixDirectoryLister : public DirectoryLister {
  public:
   int Open(int parent, const char* name) override;
+  // One openat2 call refusing every symbolic link (name by name where the kernel has none).
+  int OpenBelow(int folder, const char* path) override;
+  std::vector<ForeignMount> ForeignMounts(int root) override;
+  // As the kernel names the folder's descriptor.
+  std::string RealPath(int folder) override;
   bool Identify(int folder, FolderIdentity& identity) override;
   bool IsPseudoFileSystem(int folder) override;
   bool Read(int folder, FolderListing& out, ListingDetail detail,

@@ -12,6 +12,10 @@
 // machine does not have.
 class ScanPolicy {
  public:
+  // The most threads that sort names or write texts beside the user-interface thread: past
+  // eight, starting them costs more than the share of the work each takes.
+  static constexpr int kMaxHelperThreads = 8;
+
   virtual ~ScanPolicy() = default;
 
   // Worker threads for a scan of `rootKey`: one per core this process may run on, one when

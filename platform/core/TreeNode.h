@@ -6,6 +6,10 @@
 // tree is cleared.
 class TreeNode {
  public:
+  // The text of the keyless placeholder child that makes a folder node expandable before
+  // its children are added. Compared exactly: a folder node's text always holds " [".
+  static constexpr QLatin1String kPlaceholder{"FILLER"};
+
   virtual ~TreeNode() = default;
 
   // Number of direct children.

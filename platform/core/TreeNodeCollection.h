@@ -40,7 +40,7 @@ class TreeNodeCollection {
       TreeNode& added = Add(relative, TreeRelationship::Child, node.key, node.text);
       added.SetTag(node.tag);
       if (node.filler) {
-        Add(node.key, TreeRelationship::Child, QString(), QStringLiteral("FILLER"));
+        Add(node.key, TreeRelationship::Child, QString(), TreeNode::kPlaceholder);
       }
     }
   }

@@ -12,6 +12,7 @@ QtListItem::QtListItem(QtListModel& model, int row, ListRow&& values)
     : model_(&model),
       row_(row),
       key_(std::move(values.key)),
+      name_(std::move(values.name)),
       texts_{std::move(values.text), std::move(values.subItems[0]), std::move(values.subItems[1]),
              std::move(values.subItems[2])},
       size_(values.size) {}

@@ -24,6 +24,8 @@ class QtListItem : public ListItem {
   QString SubItem(int column) const override;
   void SetSubItem(int column, const QString& text) override;
   double Size() const override { return size_; }
+  // The name the order by name sorts by: the one given with the row, else column 0.
+  const QString& Name() const { return name_.isEmpty() ? texts_[0] : name_; }
   void SetSize(double bytes) override { size_ = bytes; }
 
   // Column 0 to 3, unchecked.
@@ -35,6 +37,7 @@ class QtListItem : public ListItem {
   QtListModel* model_;
   int row_;
   QString key_;
+  QString name_;
   std::array<QString, kColumns> texts_;
   double size_ = 0;
 };

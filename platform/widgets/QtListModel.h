@@ -37,7 +37,8 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   // The row the views show at `viewRow` (0-based); throws KeyError for a missing one.
   const QtListItem& RowAt(int viewRow) const;
 
-  // Shows the rows by column 0 (the name, in the user's locale, letter case aside) or by
+  // Shows the rows by column 0 (the name, in the user's locale, letter case aside, then by
+  // the exact name) or by
   // size (columns 1 to 3: the shares are sizes over one folder's size), ties in adding
   // order; column -1 brings back the adding order. Clear brings it back too.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

@@ -1,10 +1,10 @@
 // The order in which QtListModel's views show its rows, and the rows' tooltips.
-#include <QCollator>
 #include <QStringList>
 
 #include <algorithm>
 #include <numeric>
 
+#include "DisplayText.h"
 #include "FileName.h"
 #include "KeyError.h"
 #include "QtListModel.h"
@@ -35,17 +35,19 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
   const auto row = [this](int i) -> const QtListItem& { return rows_[static_cast<std::size_t>(i)]; };
   const bool descending = order == Qt::DescendingOrder;
   if (column == 0) {
-    QCollator collator;  // the user's locale
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // One key per row: a wide folder's rows are compared a million times. Folded first, as
-    // the sort keys of the C locale tell letter case apart.
+    // The tree's name key, one per row: a wide folder's rows are compared a million times.
+    // Names equal but for letter case follow their exact names, so the order is one order.
+    const QCollator collator = DisplayText::NameCollator();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(rows_.size());
     for (const QtListItem& item : rows_) {
-      keys.push_back(collator.sortKey(FileName::ForDisplay(item.Text()).toCaseFolded()));
+      keys.push_back(DisplayText::NameKey(collator, item.Name()));
     }
     std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
-      const int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
+      int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
+      if (c == 0) {
+        c = row(a).Name().compare(row(b).Name());
+      }
       return descending ? c > 0 : c < 0;
     });
   } else if (column > 0) {
@@ -74,7 +76,7 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
 }
 
 QString QtListModel::ToolTip(const QtListItem& row) const {
-  const QStringList lines{FileName::ForDisplay(row.Text()), TipText::Bytes(row.Size()),
+  const QStringList lines{FileName::ForDisplay(row.Text()), DisplayText::Bytes(row.Size()),
                           headers_[2] + QStringLiteral(": ") + row.Cell(2),
                           headers_[3] + QStringLiteral(": ") + row.Cell(3)};
   return TipText::ForToolTip(lines.join(QLatin1Char('\n')));

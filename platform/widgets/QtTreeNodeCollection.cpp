@@ -57,7 +57,7 @@ void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewT
       std::unique_ptr<QtTreeNode> node(new QtTreeNode(std::move(each.key), std::move(each.text), std::move(each.tag)));
       std::unique_ptr<QtTreeNode> filler;
       if (each.filler) {
-        filler.reset(new QtTreeNode(QString(), QStringLiteral("FILLER")));
+        filler.reset(new QtTreeNode(QString(), TreeNode::kPlaceholder));
       }
       if (!node->key_.isEmpty() && keys_.Insert(*node) != nullptr) {
         throw KeyError::DuplicateKey(node->key_);

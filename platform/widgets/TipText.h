@@ -5,12 +5,10 @@
 
 #include "PieMap.h"
 
-// The texts of tooltips and accessible descriptions: sizes as whole bytes with the locale's
-// separators, shares with the pattern "00.00%".
+// The texts of tooltips and accessible descriptions, made of DisplayText's sizes (every
+// byte), shares and legend lines.
 class TipText {
  public:
-  // "1,234,567 bytes".
-  static QString Bytes(double size, const QLocale& locale = QLocale());
   // The slice's name, then its size and share; for "その他" one line per gathered section,
   // largest first (at most kMembersShown, then how many more).
   static QString Slice(const PieMap::Slice& slice, const QLocale& locale = QLocale());

@@ -1,5 +1,9 @@
 #include <QDir>
+#include <QRegularExpression>
 
+#include <iterator>
+
+#include "QtListModel.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -54,7 +58,8 @@ TEST_F(FolderBreakdown, EqualSizesAndCaseTwinsEachGetTheirRow) {
                                  Iso("A") + InUserLocale("|50 bytes|41.67%|41.67%")}));
 }
 
-TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {
+// The list and the legend are emptied with it: no row of the folder shown before stays.
+TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndEmptiesTheList) {
   tree.Folder("full");
   tree.File("full/f", 10);
   tree.Folder("hollow");
@@ -65,7 +70,8 @@ TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {
   ASSERT_EQ(rows.size(), 1);
 
   ClickNode(tree.RootKey() + "hollow/");
-  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(Rows(), QStringList());
+  EXPECT_EQ(window->List2->ListCount(), 0);
   const QImage& image = window->picGraph->Image();
   const auto inked = [&](QRect area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -115,6 +121,91 @@ TEST_F(FolderBreakdown, NamesAreIsolatedWhereverShown) {
   ASSERT_EQ(window->List2->ListCount(), 2);
   EXPECT_EQ(window->List2->List(0), Iso(name) + InUserLocale(":33.8%"));
   EXPECT_EQ(window->List2->List(1), Iso("big") + InUserLocale(":66.2%"));
+}
+
+// Control characters in a name are shown as visible symbols wherever the name is shown, so
+// a newline cannot split a row in two; keys keep the name as it is on the disk.
+TEST_F(FolderBreakdown, ControlCharactersAreShownWhereverANameIs) {
+  const struct {
+    QByteArray bytes;
+    QString shown;  // C0 controls and DEL as the U+2400 block writes them, C1 as \xNN
+    const char* why;
+  } cases[] = {
+      {"new\nline", QString::fromUtf16(u"new\u240Aline"), "a newline would split the row"},
+      {"tab\there", QString::fromUtf16(u"tab\u2409here"), "a tab would hide as blank space"},
+      {"esc\x1b[31m", QString::fromUtf16(u"esc\u241B[31m"), "an escape sequence"},
+      {"del\x7f", QString::fromUtf16(u"del\u2421"), "DEL"},
+      {"nel\xc2\x85", QStringLiteral("nel\\x85"), "U+0085, a C1 line break"},
+      {"rtl\xe2\x80\xae", QString::fromUtf16(u"rtl\u202E"), "a right-to-left override is isolated, not escaped"},
+      {"bad\xff\xfe", QString::fromUtf16(u"bad\uFFFD\uFFFD"), "bytes that are not UTF-8"},
+  };
+  tree.Folder("r\nx");
+  const QString root = tree.RootKey() + FileName::FromBytes("r\nx/");
+  int size = 400;
+  for (const auto& c : cases) {
+    tree.Folder("r\nx/" + c.bytes);
+    tree.File("r\nx/" + c.bytes + "/f", size += 100);  // every slice over 3 %: a legend line each
+  }
+  ChooseFolder(root);
+  EXPECT_EQ(window->lbl_Folder->text(), Iso(tree.RootKey() + QString::fromUtf16(u"r\u240Ax/")));
+  ClickNode(root);
+  ASSERT_EQ(window->lvwFolders->ListItems().Count(), static_cast<int>(std::size(cases)));
+  QStringList legend;
+  for (int i = 0; i < window->List2->ListCount(); ++i) {
+    legend.append(window->List2->List(i));
+  }
+  auto* model = static_cast<QtListModel*>(window->lvwFolders->model());
+  for (const auto& c : cases) {
+    const QString key = root + FileName::FromBytes(c.bytes) + "/";
+    const QString text = ItemOf(key)->text(0);
+    EXPECT_TRUE(text.startsWith(Iso(c.shown) + " [")) << c.why;
+    int row = 0;
+    while (row < model->rowCount() && model->RowAt(row).Key() != key) {
+      ++row;
+    }
+    ASSERT_LT(row, model->rowCount()) << c.why;  // the row's key is the name as it is
+    EXPECT_EQ(model->data(model->index(row, 0)).toString(), Iso(c.shown)) << c.why;
+    EXPECT_EQ(model->data(model->index(row, 0), Qt::ToolTipRole).toString().section('\n', 0, 0), Iso(c.shown))
+        << c.why;
+    EXPECT_EQ(legend.filter(Iso(c.shown) + ":").size(), 1) << c.why;
+    bool labelled = false;
+    for (const PieMap::Slice& slice : window->picGraph->Map().Slices) {
+      labelled = labelled || slice.Text == Iso(c.shown);
+    }
+    EXPECT_TRUE(labelled) << c.why;
+  }
+}
+
+// The list sorted by name has the tree's order: one case-blind key for both, whatever
+// punctuation or isolate marks the shown text carries. Case twins follow their exact names.
+TEST_F(FolderBreakdown, ListByNameHasTheTreesOrder) {
+  const QByteArray names[] = {"xml-core", "xml", "Xmlb", "a_b", "a b", "A1", "b.txt", "Zeta", "éclair", "e"};
+  int size = 1000;
+  for (const QByteArray& name : names) {
+    tree.Folder(name);
+    tree.File(name + "/f", size += 10);
+  }
+  ChooseFolder(tree.RootKey());
+  ClickNode(tree.RootKey());
+  auto* model = static_cast<QtListModel*>(window->lvwFolders->model());
+  model->sort(0, Qt::AscendingOrder);
+  QStringList listed;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    listed.append(model->RowAt(row).Text());
+  }
+  EXPECT_EQ(listed, ChildTexts(tree.RootKey()).replaceInStrings(QRegularExpression(" \\[.*\\]$"), QString()));
+
+  tree.Folder("case");
+  tree.Folder("case/XML");
+  tree.File("case/XML/f", 10);
+  tree.Folder("case/xml");
+  tree.File("case/xml/f", 20);
+  ChooseFolder(tree.RootKey() + "case/");
+  ClickNode(tree.RootKey() + "case/");
+  model->sort(0, Qt::DescendingOrder);
+  EXPECT_EQ(model->RowAt(0).Text(), Iso("xml"));
+  model->sort(0, Qt::AscendingOrder);
+  EXPECT_EQ(model->RowAt(0).Text(), Iso("XML"));  // "X" before "x" exactly
 }
 
 TEST_F(FolderBreakdown, ScreenshotOfTheWholeWindow) {

@@ -10,6 +10,7 @@
 #include "PosixDirectoryLister.h"
 
 #include "WindowFixture.h"
+#include "WindowLayout.h"
 
 namespace {
 
@@ -17,24 +18,19 @@ using MainWindow = WindowFixture;
 
 TEST_F(MainWindow, ControlsSitWhereTheTableSaysInTabOrder) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Rizuroz"));
-  EXPECT_EQ(window->size(), QSize(593, 569));
+  EXPECT_EQ(window->size(), WindowLayout::kClient);
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-  const struct {
-    QWidget* control;
-    QRect rect;
-  } controls[] = {
-      {window->Cmd_Folder, {8, 8, 53, 25}},     {window->trvFolders, {8, 40, 241, 497}},
-      {window->picGraph, {256, 40, 329, 329}},  {window->lvwFolders, {256, 376, 329, 161}},
-      {window->List2, {256, 376, 329, 160}},    {window->Cmd_Exit, {532, 8, 53, 25}},
-      {window->lbl9, {8, 544, 165, 13}},        {window->lbl_Folder, {68, 12, 457, 17}},
-  };
-  for (const auto& c : controls) {
-    EXPECT_EQ(c.control->geometry(), c.rect) << c.control->objectName().toStdString();
+  // Every control of the layout table is there, where the table puts it.
+  for (const WindowLayout::Place& place : WindowLayout::kPlaces) {
+    const auto* control = window->findChild<QWidget*>(QLatin1String(place.name), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(control, nullptr) << place.name;
+    EXPECT_EQ(control->geometry(), place.rect) << place.name;
+    EXPECT_TRUE(QRect(QPoint(0, 0), WindowLayout::kClient).contains(place.rect)) << place.name;
   }
-  EXPECT_EQ(window->lbl_URL->pos(), QPoint(184, 544));
+  EXPECT_EQ(window->lbl_URL->pos(), WindowLayout::kAddressAt);
 
   // Created in the window's control order; the four-column list lies over the legend.
   QStringList order;
@@ -65,25 +61,6 @@ TEST_F(MainWindow, ControlsSitWhereTheTableSaysInTabOrder) {
   EXPECT_EQ(window->lbl_URL->text(), QStringLiteral(RIZUROZ_HOMEPAGE));
   EXPECT_EQ(window->lbl_URL->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_TRUE(window->lbl_URL->font().underline());
-}
-
-TEST_F(MainWindow, BackgroundBandAndMinimiseRestore) {
-  const auto expected = [](int y, int height) {
-    const int v = static_cast<int>(std::nearbyint(std::fabs(220.0 * std::sin(y / (height / 3.142)))));
-    return QColor(v, v, v + 30);
-  };
-  for (int round = 0; round < 2; ++round) {
-    const QImage& image = window->Background();
-    ASSERT_EQ(image.height(), 569);
-    for (int y : {0, 100, 284, 568}) {
-      EXPECT_EQ(image.pixelColor(300, y), expected(y, 569)) << y;
-    }
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 30));
-    window->showMinimized();
-    QApplication::processEvents();
-    window->showNormal();
-    QApplication::processEvents();
-  }
 }
 
 TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
@@ -128,13 +105,17 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(window->picGraph->Image(), chart);
 
-  // A second folder: a new tree, the old breakdown stays until a node is clicked.
+  // A second folder: a new tree whose root is selected and broken down, as a click on it
+  // does; nothing of the first folder's breakdown stays.
   ChooseFolder(root + "Music/");
   EXPECT_NE(window->oNodePopulater(), populater);
   EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), Iso("Music") + InUserLocale(" [1.5 kb]"));
   EXPECT_EQ(window->trvFolders->topLevelItemCount(), 1);
-  EXPECT_EQ(Rows(), rows);
-  EXPECT_EQ(window->picGraph->Image(), chart);
+  ASSERT_NE(window->trvFolders->SelectedItem(), nullptr);
+  EXPECT_EQ(window->trvFolders->SelectedItem()->Key(), root + "Music/");
+  EXPECT_FALSE(window->trvFolders->topLevelItem(0)->isExpanded());
+  EXPECT_EQ(Rows(), QStringList{Iso("Rock") + InUserLocale("|1.5 kb|100.00%|100.00%")});
+  EXPECT_NE(window->picGraph->Image(), chart);
 }
 
 TEST_F(MainWindow, ExitButtonHidesTheWindowThenEndsTheProgram) {

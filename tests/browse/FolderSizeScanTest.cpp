@@ -62,23 +62,23 @@ TEST_F(FolderSizeScan, RecordsFollowTheEntryRules) {
     QByteArray folder;
     const char* record;
   } cases[] = {
-      {"", "18000000060"}, {"empty/", "00"},        {"files/", "030"},
+      // Hidden entries count like any other: ".profile" adds 7 bytes, ".cache" is a subfolder.
+      {"", "18000001067"}, {"empty/", "00"},        {"files/", "030"},
       {"holder/", "18"},   {"holder/sub/", "00"},
       {"big/", "08000000000"}, {"Music/", "01"},    {"music/", "02"},
-      {"bad\xff name/", "05"},
+      {"bad\xff name/", "05"}, {".cache/", "01000"},
   };
   for (const Case& c : cases) {
     const std::optional<QString> record = Record(c.folder);
     ASSERT_TRUE(record) << c.folder.constData();
     EXPECT_EQ(*record, QString::fromLatin1(c.record)) << c.folder.constData();
   }
-  EXPECT_FALSE(Record(".cache/"));
   EXPECT_FALSE(Record("holder/tofiles/"));
-  EXPECT_EQ(total, 8000000060.0);
+  EXPECT_EQ(total, 8000001067.0);
   EXPECT_TRUE(hasSub);
-  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 9);
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Count(), 10);
   // Post-order: the root's record is the last one stored.
-  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey()), 9);
+  EXPECT_EQ(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey()), 10);
   EXPECT_LT(cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey() + "holder/sub/"),
             cNodePopulaterPeer::FolderInfo(populater).Position(tree.RootKey() + "holder/"));
 }
@@ -139,8 +139,8 @@ TEST_F(FolderSizeScan, GetSubFoldersSortsCaseBlindAndLeavesArrayWhenNone) {
   tree.File("beta/only-files/f", 1);
 
   QStringList names;
-  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey(), names), 3);
-  EXPECT_EQ(names, (QStringList{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(cNodePopulaterPeer::GetSubFolders(populater, tree.RootKey(), names), 4);
+  EXPECT_EQ(names, (QStringList{".dot", "Alpha", "beta", "gamma"}));
 
   QStringList untouched{"kept"};
   const QString filesOnly = FileName::FromBytes(tree.Root() + "beta/only-files/");

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "Command.h"
@@ -30,32 +32,23 @@ TEST(Skins, HighLightSelectIsHighLight) {
   EXPECT_EQ(button.HighLightSelect, button.HighLight);
 }
 
-TEST(Skins, RingColours) {
-  const Command button;
-  struct Case {
-    const QImage Command::*skin;
-    int x, y;
-    QRgb colour;
-  };
-  const Case cases[] = {
-      {&Command::Normal, 30, 1, 0x003C74},   {&Command::Normal, 30, 2, 0xF3F3EE},
-      {&Command::Normal, 30, 21, 0xE2DFD6},  {&Command::Normal, 30, 22, 0xD6D0C5},
-      {&Command::Normal, 30, 23, 0x003C74},  {&Command::Normal, 1, 12, 0x003C74},
-      {&Command::Normal, 62, 12, 0x003C74},  {&Command::Normal, 0, 12, 0xE1DDCA},
-      {&Command::Normal, 10, 0, 0xE0DCC9},   {&Command::HighLight, 30, 2, 0xFFF0CF},
-      {&Command::HighLight, 30, 3, 0xFDD889}, {&Command::HighLight, 30, 21, 0xF8B330},
-      {&Command::HighLight, 30, 22, 0xE59700}, {&Command::HighLight, 30, 1, 0x003C74},
-      {&Command::Selected, 30, 2, 0xCEE7FF}, {&Command::Selected, 30, 22, 0x6982EE},
-      {&Command::Pressed, 30, 0, 0xECE9D8},  {&Command::Pressed, 30, 1, 0xE0DCC9},
-      {&Command::Pressed, 30, 2, 0x003C74},  {&Command::Pressed, 30, 3, 0xD1CCC1},
-      {&Command::Pressed, 30, 21, 0xF2F1EE}, {&Command::Pressed, 30, 22, 0x003C74},
-      {&Command::Pressed, 2, 12, 0x003C74},  {&Command::Pressed, 3, 12, 0xD7D4CA},
-      {&Command::Pressed, 60, 12, 0xE4E3DB}, {&Command::Pressed, 61, 12, 0x003C74},
-      {&Command::Disable, 30, 0, 0xECE9D8},  {&Command::Disable, 30, 1, 0xC9C7BA},
-      {&Command::Disable, 30, 2, 0xF5F4EA},  {&Command::Disable, 30, 22, 0xF5F4EA},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ((button.*c.skin).pixel(c.x, c.y) & 0xFFFFFF, c.colour) << c.x << "," << c.y;
+// The embedded skins are what the drawing script makes of its colour table: a change to
+// either without the other fails here.
+TEST(Skins, AreWhatTheScriptDraws) {
+  Command button;  // registers the embedded skins
+  QTemporaryDir out;
+  ASSERT_TRUE(out.isValid());
+  QProcess script;
+  script.start(QStringLiteral("python3"),
+               {QStringLiteral(QT_TESTCASE_SOURCEDIR "/../controls/skins/make_skins.py"), out.path()});
+  ASSERT_TRUE(script.waitForFinished(60000));
+  ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+  for (const char* skin : kSkins) {
+    QFile embedded(PathOf(skin));
+    QFile drawn(out.filePath(QString::fromLatin1(skin) + QStringLiteral(".bmp")));
+    ASSERT_TRUE(embedded.open(QIODevice::ReadOnly)) << skin;
+    ASSERT_TRUE(drawn.open(QIODevice::ReadOnly)) << skin;
+    EXPECT_TRUE(embedded.readAll() == drawn.readAll()) << skin;
   }
 }
 

@@ -61,7 +61,7 @@ TEST_F(QtListViewTest, KeysAreUniqueAndExact) {
 }
 
 ListRow Row(const QString& key, const QString& text, double size) {
-  return ListRow{key, text, size, {text + " size", text + " share", text + " of root"}};
+  return ListRow{key, text, size, {text + " size", text + " share", text + " of root"}, {}};
 }
 
 TEST_F(QtListViewTest, ABatchOfRowsIsAddedAsOneByOne) {

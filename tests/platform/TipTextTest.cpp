@@ -6,16 +6,6 @@
 
 namespace {
 
-TEST(TipText, BytesTakeTheLocalesGroupSeparator) {
-  const QLocale english(QLocale::English, QLocale::UnitedStates);
-  const QLocale german(QLocale::German, QLocale::Germany);
-  EXPECT_EQ(TipText::Bytes(0, english), "0 bytes");
-  EXPECT_EQ(TipText::Bytes(999, english), "999 bytes");
-  EXPECT_EQ(TipText::Bytes(1234567, english), "1,234,567 bytes");
-  EXPECT_EQ(TipText::Bytes(1234567, german), "1.234.567 bytes");
-  EXPECT_EQ(TipText::Bytes(9007199254740992.0, english), "9,007,199,254,740,992 bytes");
-}
-
 TEST(TipText, OthersListAtMostSoManyMembersThenHowManyMore) {
   const QLocale english(QLocale::English, QLocale::UnitedStates);
   PieMap::Slice others;

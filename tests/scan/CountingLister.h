@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@ class CountingLister : public PosixDirectoryLister {
 
   int Open(int parent, const char* name) override {
     if (denied.count(name) != 0) {
+      errno = EACCES;
       return kNoFolder;
     }
     const int handle = PosixDirectoryLister::Open(parent, name);
@@ -29,6 +31,8 @@ class CountingLister : public PosixDirectoryLister {
     }
     return handle;
   }
+  // Name by name through Open, so that every descriptor is counted and every name checked.
+  int OpenBelow(int folder, const char* path) override { return DirectoryLister::OpenBelow(folder, path); }
   void Close(int folder) override {
     --open;
     PosixDirectoryLister::Close(folder);

@@ -5,7 +5,6 @@
 
 #include "CountingLister.h"
 #include "FileName.h"
-#include "FolderScanner.h"
 #include "ParallelFolderScanner.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
@@ -16,7 +15,7 @@ using Records = std::vector<std::pair<QByteArray, QString>>;
 
 Records Sequential(DirectoryLister& lister, const QString& root) {
   FolderInfo records;
-  EXPECT_EQ(FolderScanner(lister).Scan(root, records), ScanOutcome::Completed);
+  EXPECT_EQ(ScanOnCallingThread(lister, root, records), ScanOutcome::Completed);
   return records.Records();
 }
 
@@ -104,7 +103,7 @@ TEST(ParallelFolderScanner, ProgressRunsOnTheCallingThread) {
 
 // Every level of a chain also holds a sibling folder, so the walk climbs back to folders
 // whose descriptors it gave up; it reopens them from the nearest ancestor still open.
-TEST(FolderScanner, FewDescriptorsOnADeepBushyChain) {
+TEST(ParallelFolderScanner, FewDescriptorsOnADeepBushyChain) {
   TempTree tree;
   QByteArray level;
   for (int depth = 0; depth < 60; ++depth) {
@@ -116,13 +115,20 @@ TEST(FolderScanner, FewDescriptorsOnADeepBushyChain) {
   CountingLister lister;
   const Records reference = Sequential(lister, tree.RootKey());
   ASSERT_EQ(reference.size(), 121u);
-  for (int maxOpen : {2, 3, 5}) {
-    CountingLister bounded;
-    FolderInfo records;
-    ASSERT_EQ(FolderScanner(bounded, maxOpen).Scan(tree.RootKey(), records), ScanOutcome::Completed);
-    EXPECT_EQ(records.Records(), reference) << maxOpen;
-    EXPECT_LE(bounded.maxOpen.load(), maxOpen + 1) << maxOpen;
-    EXPECT_EQ(bounded.open.load(), 0);
+  for (int maxHeld : {0, 1, 3}) {
+    for (int threads : {1, 3}) {
+      CountingLister bounded;
+      TestPolicy policy(threads);
+      ParallelFolderScanner scanner(bounded, policy);
+      scanner.SetMaxHeldFolders(maxHeld);
+      FolderInfo records;
+      ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed);
+      EXPECT_EQ(records.Records(), reference) << maxHeld << ", threads " << threads;
+      // Held folders and, per thread, the folder being read and the two a walk down from the
+      // nearest held ancestor (or the root) has open on its way.
+      EXPECT_LE(bounded.maxOpen.load(), maxHeld + 3 * threads) << maxHeld << ", threads " << threads;
+      EXPECT_EQ(bounded.open.load(), 0);
+    }
   }
   const auto root = std::find_if(reference.begin(), reference.end(),
                                  [&](const auto& record) { return record.first == tree.Root(); });
@@ -150,23 +156,44 @@ TEST(ParallelFolderScanner, ScansOnTheCallingThreadWhenNoWorkerStarts) {
   }
 }
 
-// Fails every listing made on a thread other than the one that built it.
+// Fails every listing made on a thread other than the one that built it (or on every thread).
 class ThrowingLister : public CountingLister {
  public:
   std::thread::id caller = std::this_thread::get_id();
+  bool everywhere = false;
   bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
-    if (std::this_thread::get_id() != caller) {
+    if (everywhere || std::this_thread::get_id() != caller) {
       throw std::bad_alloc();
     }
     return CountingLister::Read(folder, out, detail, stop);
   }
 };
 
+// A worker that runs out of memory hands its folder back and stops; with none left the
+// calling thread walks the rest, and only when it cannot either is the failure raised.
+TEST(ParallelFolderScanner, OutOfMemoryOnTheWorkersLeavesTheWalkToTheCallingThread) {
+  TempTree tree;
+  MakeRandomTree(tree, 5);
+  CountingLister plain;
+  plain.denied.insert("locked");
+  const Records reference = Sequential(plain, tree.RootKey());
+  for (int threads : {1, 4}) {
+    ThrowingLister lister;
+    lister.denied.insert("locked");
+    TestPolicy policy(threads);
+    FolderInfo records;
+    ASSERT_EQ(ParallelFolderScanner(lister, policy).Scan(tree.RootKey(), records), ScanOutcome::Completed);
+    EXPECT_EQ(records.Records(), reference) << threads;
+    EXPECT_EQ(lister.open.load(), 0) << threads;
+  }
+}
+
 TEST(ParallelFolderScanner, FailureOnAWorkerIsRaisedOnTheCallingThread) {
   TempTree tree;
   MakeRandomTree(tree, 5);
   for (int threads : {1, 4}) {
     ThrowingLister lister;
+    lister.everywhere = true;
     TestPolicy policy(threads);
     ParallelFolderScanner scanner(lister, policy);
     FolderInfo records;

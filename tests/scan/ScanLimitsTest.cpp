@@ -10,7 +10,7 @@
 
 #include "CountingLister.h"
 #include "FileName.h"
-#include "FolderScanner.h"
+#include "TestPolicy.h"
 #include "ParallelFolderScanner.h"
 #include "QtTreeView.h"
 #include "TempTree.h"
@@ -109,13 +109,13 @@ TEST(ScanLimits, FewDescriptorsGiveTheUnlimitedTotals) {
   MakeBushyTree(tree);
   PosixDirectoryLister lister;
   FolderInfo reference;
-  ASSERT_EQ(FolderScanner(lister).Scan(tree.RootKey(), reference), ScanOutcome::Completed);
+  ASSERT_EQ(ScanOnCallingThread(lister, tree.RootKey(), reference), ScanOutcome::Completed);
   const QByteArray expected = Text(reference);
   ASSERT_GT(expected.count('\n'), 300);
 
   // Under a limit of 32, and with only a handful of those left free, so that opens fail
   // for want of descriptors and are tried again.
-  for (const auto& [limit, free] : {std::pair{32, 0}, std::pair{32, 4}, std::pair{32, 2}}) {
+  for (const auto& [limit, free] : {std::pair{32, 0}, std::pair{32, 4}, std::pair{32, 2}, std::pair{32, 1}}) {
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizers' runtime needs descriptors of its own (it probes memory through a
     // pipe), so the squeeze runs in plain builds only.

@@ -92,7 +92,7 @@ TEST_F(ScanRules, MeshOfFolderLinksScansAtOnce) {
 }
 
 // A file with several hard links counts once, in the folder with the smallest key in byte
-// order among the scanned folders holding a link; links in dot folders are not scanned.
+// order among the scanned folders holding a link; a dot folder is scanned like any other.
 TEST_F(ScanRules, HardLinkedFileCountsOnceInTheSmallestKey) {
   tree.Folder("outside");
   tree.Folder("s");
@@ -115,8 +115,9 @@ TEST_F(ScanRules, HardLinkedFileCountsOnceInTheSmallestKey) {
     QByteArray folder;
     const char* record;
   } cases[] = {
-      {"s/", "1" "1368"}, {"s/a/", "0" "1000"}, {"s/b/", "00"},      {"s/a-b/", "0" "300"},
-      {"s/x/", "1" "57"}, {"s/x/y/", "00"},
+      // ".hidden/" sorts first: '.' < 'a'.
+      {"s/", "1" "1368"}, {"s/.hidden/", "0" "1000"}, {"s/a/", "00"}, {"s/b/", "00"},
+      {"s/a-b/", "0" "300"}, {"s/x/", "1" "57"}, {"s/x/y/", "00"},
   };
   for (int threads : {1, 2, 8}) {
     EXPECT_EQ(Scan("s/", threads), 1000.0 + 300 + 50 + 7 + 11) << threads;
@@ -124,7 +125,6 @@ TEST_F(ScanRules, HardLinkedFileCountsOnceInTheSmallestKey) {
       EXPECT_EQ(Record(c.folder).value_or("none"), QString::fromLatin1(c.record))
           << c.folder.constData() << ", threads " << threads;
     }
-    EXPECT_FALSE(Record("s/.hidden/"));
   }
 }
 

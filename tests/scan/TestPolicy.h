@@ -49,3 +49,11 @@ class TestPolicy : public PosixScanPolicy {
  private:
   int threads_;
 };
+
+#include "ParallelFolderScanner.h"
+
+// The walk on the calling thread alone, as the reference for the threaded ones.
+inline ScanOutcome ScanOnCallingThread(DirectoryLister& lister, const QString& rootKey, FolderInfo& records) {
+  PosixScanPolicy policy;
+  return ParallelFolderScanner(lister, policy, -1).Scan(rootKey, records);
+}

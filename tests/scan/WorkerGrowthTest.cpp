@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "CountingLister.h"
-#include "FolderScanner.h"
 #include "ParallelFolderScanner.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
@@ -46,7 +45,7 @@ class WorkerGrowth : public ::testing::Test {
     }
     CountingLister plain;
     FolderInfo records;
-    ASSERT_EQ(FolderScanner(plain).Scan(tree.RootKey(), records), ScanOutcome::Completed);
+    ASSERT_EQ(ScanOnCallingThread(plain, tree.RootKey(), records), ScanOutcome::Completed);
     reference = records.Records();
   }
 
@@ -62,59 +61,62 @@ class WorkerGrowth : public ::testing::Test {
   GateLister lister;
 };
 
-TEST_F(WorkerGrowth, WarmCacheKeepsOneWorkerPerCore) {
-  TestPolicy policy(3, 12, TestPolicy::Disk::NeverWaits);
-  // The listings wait until the workers have been looked at several times.
-  lister.gate = [&] { return policy.samples.load() >= 5; };
-  FolderInfo records;
-  ASSERT_EQ(Scan(policy, records), ScanOutcome::Completed);
-  EXPECT_EQ(records.Records(), reference);
-  EXPECT_EQ(policy.started.load(), 3);
-}
-
-TEST_F(WorkerGrowth, WaitingWorkersGrowToTheBound) {
-  TestPolicy policy(3, 12, TestPolicy::Disk::AlwaysWaits);
-  lister.gate = [&] { return policy.started.load() >= 12; };
-  FolderInfo records;
-  ASSERT_EQ(Scan(policy, records), ScanOutcome::Completed);
-  EXPECT_EQ(records.Records(), reference);
-  EXPECT_EQ(policy.started.load(), 12);
-  EXPECT_EQ(lister.open.load(), 0);
-}
-
-// A rotating disk gets one thread from the policy and keeps the single walk.
-TEST_F(WorkerGrowth, RotatingDiskKeepsOneWorker) {
-  TestPolicy policy(1, 12, TestPolicy::Disk::AlwaysWaits);
-  FolderInfo records;
-  ASSERT_EQ(Scan(policy, records), ScanOutcome::Completed);
-  EXPECT_EQ(records.Records(), reference);
-  EXPECT_EQ(policy.started.load(), 1);
-}
-
-// A count the caller chose does not grow.
-TEST_F(WorkerGrowth, ChosenCountStays) {
-  TestPolicy policy(3, 12, TestPolicy::Disk::AlwaysWaits);
-  ParallelFolderScanner scanner(lister, policy, 4);
-  scanner.SetSampleInterval(std::chrono::milliseconds(1));
-  // The calling thread's loop, which would add workers, runs several times meanwhile.
-  std::atomic<int> turns{0};
-  scanner.SetProgress([&](const ScanCounters&) { ++turns; }, std::chrono::milliseconds(1));
-  lister.gate = [&] { return turns.load() >= 5; };
-  FolderInfo records;
-  ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed);
-  EXPECT_EQ(records.Records(), reference);
-  EXPECT_EQ(policy.started.load(), 4);
-}
-
-// When no more threads start, the scan goes on with the workers it has.
-TEST_F(WorkerGrowth, WorkerThatCannotJoinLeavesTheWalkToTheOthers) {
-  TestPolicy policy(3, 12, TestPolicy::Disk::AlwaysWaits);
-  policy.threadsBeforeFailing = 5;
-  lister.gate = [&] { return policy.started.load() >= 5; };
-  FolderInfo records;
-  ASSERT_EQ(Scan(policy, records), ScanOutcome::Completed);
-  EXPECT_EQ(records.Records(), reference);
-  EXPECT_EQ(policy.started.load(), 5);
+// How many workers a completed scan ran with, each case for its reason. The listings are
+// held until the gate opens, so that the scan has the time to add workers if it would.
+TEST_F(WorkerGrowth, WorkersGrowOnlyWhileTheyWaitAndWithinTheirBounds) {
+  enum class Gate { Open, Samples, Started, Turns };
+  const struct {
+    const char* why;
+    int threads;  // the policy's count
+    int bound;    // the policy's most
+    TestPolicy::Disk disk;
+    int chosen;          // the caller's count, 0 for the policy's
+    int startsBeforeFailing;  // -1: every thread starts
+    int descriptorLimit;      // 0: the process's own
+    Gate gate;           // what the listings wait for: 5 samples or turns, or `workers` started
+    int workers;
+  } cases[] = {
+      {"a warm cache keeps one worker per core", 3, 12, TestPolicy::Disk::NeverWaits, 0, -1, 0, Gate::Samples, 3},
+      {"workers waiting for the disk grow to the bound", 3, 12, TestPolicy::Disk::AlwaysWaits, 0, -1, 0,
+       Gate::Started, 12},
+      {"a rotating disk gets one thread and the single walk", 1, 12, TestPolicy::Disk::AlwaysWaits, 0, -1, 0,
+       Gate::Open, 1},
+      {"a count the caller chose does not grow, however often the loop runs", 3, 12,
+       TestPolicy::Disk::AlwaysWaits, 4, -1, 0, Gate::Turns, 4},
+      {"when no more threads start, the walk goes on with those it has", 3, 12, TestPolicy::Disk::AlwaysWaits, 0,
+       5, 0, Gate::Started, 5},
+      // A limit of 40 gives a budget of 10, of which each worker takes one while it reads.
+      {"added workers stay within the descriptor budget", 2, 64, TestPolicy::Disk::AlwaysWaits, 0, -1, 40,
+       Gate::Started, 5},
+  };
+  ASSERT_EQ(ParallelFolderScanner::DescriptorBudget(40), 10);
+  for (const auto& c : cases) {
+    GateLister gated;
+    TestPolicy policy(c.threads, c.bound, c.disk);
+    policy.threadsBeforeFailing = c.startsBeforeFailing;
+    policy.descriptorLimit = c.descriptorLimit;
+    ParallelFolderScanner scanner(gated, policy, c.chosen);
+    scanner.SetSampleInterval(std::chrono::milliseconds(1));
+    std::atomic<int> turns{0};
+    scanner.SetProgress([&](const ScanCounters&) { ++turns; }, std::chrono::milliseconds(1));
+    gated.gate = [&] {
+      switch (c.gate) {
+        case Gate::Samples: return policy.samples.load() >= 5;
+        case Gate::Started: return policy.started.load() >= c.workers;
+        case Gate::Turns: return turns.load() >= 5;
+        case Gate::Open: break;
+      }
+      return true;
+    };
+    FolderInfo records;
+    ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed) << c.why;
+    EXPECT_EQ(records.Records(), reference) << c.why;
+    EXPECT_EQ(policy.started.load(), c.workers) << c.why;
+    EXPECT_EQ(gated.open.load(), 0) << c.why;
+    if (c.descriptorLimit > 0) {
+      EXPECT_LE(gated.maxOpen.load(), ParallelFolderScanner::DescriptorBudget(c.descriptorLimit)) << c.why;
+    }
+  }
 }
 
 TEST_F(WorkerGrowth, StopReachesTheAddedWorkers) {
@@ -134,21 +136,6 @@ TEST_F(WorkerGrowth, FailureOnAnAddedWorkerIsRaisedOnTheCallingThread) {
   lister.then = [] { throw std::bad_alloc(); };
   FolderInfo records;
   EXPECT_THROW(Scan(policy, records), std::bad_alloc);
-  EXPECT_EQ(lister.open.load(), 0);
-}
-
-// Added workers stay within the descriptor budget: a limit of 40 gives a budget of 10, of
-// which each worker takes one while it reads, so at most 5 workers.
-TEST_F(WorkerGrowth, DescriptorBudgetBoundsTheAddedWorkers) {
-  TestPolicy policy(2, 64, TestPolicy::Disk::AlwaysWaits);
-  policy.descriptorLimit = 40;
-  ASSERT_EQ(ParallelFolderScanner::DescriptorBudget(40), 10);
-  lister.gate = [&] { return policy.started.load() >= 5; };
-  FolderInfo records;
-  ASSERT_EQ(Scan(policy, records), ScanOutcome::Completed);
-  EXPECT_EQ(records.Records(), reference);
-  EXPECT_EQ(policy.started.load(), 5);
-  EXPECT_LE(lister.maxOpen.load(), 10);
   EXPECT_EQ(lister.open.load(), 0);
 }
 

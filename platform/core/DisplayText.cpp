@@ -1,0 +1,147 @@
+#include "DisplayText.h"
+
+#include <cmath>
+
+#include "FileName.h"
+#include "NumberPattern.h"
+
+QString DisplayText::Size(double bytes, const QLocale& locale) {
+  QString text;
+  AppendSize(text, bytes, locale);
+  return text;
+}
+
+void DisplayText::AppendSize(QString& text, double bytes, const QLocale& locale) {
+  if (bytes < kKilobyte) {
+    // A count below 1024 is written as it is; a fraction (never a byte count from a scan)
+    // keeps its digits rather than being rounded away.
+    const bool whole = bytes == std::floor(bytes);
+    text.append(whole ? NumberPattern::Whole(bytes) : QString::number(bytes, 'g', 15));
+    text.append(QLatin1String(" bytes"));
+    return;
+  }
+  const double kilobytes = bytes / kKilobyte;
+  if (kilobytes < kMegabyteFromKilobytes) {
+    NumberPattern::AppendGrouped1(text, kilobytes, locale);
+    text.append(QLatin1String(" kb"));
+    return;
+  }
+  NumberPattern::AppendGrouped1(text, kilobytes / kKilobyte, locale);
+  text.append(QLatin1String(" mb"));
+}
+
+QString DisplayText::Bytes(double bytes, const QLocale& locale) {
+  // Every digit of a byte count is exact, not only the fifteen a share is rounded from.
+  if (!(bytes >= 0 && bytes < 18446744073709551616.0)) {
+    return NumberPattern::Fixed(bytes, 0, 1, true, locale) + QLatin1String(" bytes");
+  }
+  QString digits = QString::number(static_cast<qulonglong>(bytes));
+  const QString separator = locale.groupSeparator();
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+    digits.insert(at, separator);
+  }
+  return digits + QLatin1String(" bytes");
+}
+
+QString DisplayText::Share(double ratio, const QLocale& locale) { return NumberPattern::Percent2(ratio, locale); }
+
+QString DisplayText::LegendLine(const QString& text, double share, const QLocale& locale) {
+  return text + QLatin1Char(':') + NumberPattern::Percent1(share, locale);
+}
+
+QString DisplayText::OtherLine(const QString& text) { return QStringLiteral("Other - ") + text; }
+
+QString DisplayText::Progress(const QString& folder, std::uint64_t folders, std::uint64_t bytes,
+                              const QLocale& locale) {
+  const double megabytes = static_cast<double>(bytes) / kMegabyte;
+  return folder + QStringLiteral(" — ") + locale.toString(static_cast<qulonglong>(folders)) +
+         QStringLiteral(" folders, ") + NumberPattern::Grouped1(megabytes, locale) +
+         QStringLiteral(" mb (Esc: stop)");
+}
+
+namespace {
+constexpr char16_t kControlPictures = 0x2400;  // "␀"; U+2400 + c for each C0 control
+constexpr char16_t kDeletePicture = 0x2421;    // "␡"
+
+bool Hidden(char16_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F) || QChar::isSurrogate(u); }
+
+// Appends the shown form of the unit at `at`, which Hidden said is one; returns the units
+// used (2 for a valid surrogate pair, which stays as it is).
+qsizetype AppendShown(QString& out, QStringView name, qsizetype at) {
+  const char16_t u = name[at].unicode();
+  if (QChar::isHighSurrogate(u) && at + 1 < name.size() && QChar::isLowSurrogate(name[at + 1].unicode())) {
+    out.append(name.mid(at, 2));
+    return 2;
+  }
+  if (QChar::isSurrogate(u)) {
+    out.append(QChar(QChar::ReplacementCharacter));  // an undecodable file-name byte
+  } else if (u < 0x20) {
+    out.append(QChar(static_cast<char16_t>(kControlPictures + u)));
+  } else if (u == 0x7F) {
+    out.append(QChar(kDeletePicture));
+  } else {
+    static const char kHex[] = "0123456789ABCDEF";
+    out.append(QLatin1String("\\x"));
+    out.append(QLatin1Char(kHex[u >> 4])).append(QLatin1Char(kHex[u & 0xF]));
+  }
+  return 1;
+}
+
+void AppendName(QString& out, QStringView name) {
+  qsizetype plain = 0;  // the start of the run not yet appended
+  qsizetype at = 0;
+  while (at < name.size()) {
+    if (!Hidden(name[at].unicode())) {
+      ++at;
+      continue;
+    }
+    out.append(name.mid(plain, at - plain));
+    at += AppendShown(out, name, at);
+    plain = at;
+  }
+  out.append(name.mid(plain));
+}
+}  // namespace
+
+QString DisplayText::Name(const QString& name) {
+  for (const QChar c : name) {
+    if (Hidden(c.unicode())) {
+      QString shown;
+      shown.reserve(name.size() + 8);
+      AppendName(shown, name);
+      return shown;
+    }
+  }
+  return name;  // shared, not copied
+}
+
+void DisplayText::AppendIsolatedName(QString& text, QStringView name) {
+  // The shown form changes no direction mark, so isolating it is isolating the name.
+  for (const QChar c : name) {
+    if (Hidden(c.unicode())) {
+      QString shown;
+      shown.reserve(name.size() + 8);
+      AppendName(shown, name);
+      FileName::AppendIsolated(text, shown);
+      return;
+    }
+  }
+  FileName::AppendIsolated(text, name);
+}
+
+QString DisplayText::IsolatedName(const QString& name) {
+  QString text;
+  text.reserve(name.size() + 2);
+  AppendIsolatedName(text, name);
+  return text;
+}
+
+QCollator DisplayText::NameCollator() {
+  QCollator collator;  // the user's locale
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
+}
+
+QCollatorSortKey DisplayText::NameKey(const QCollator& collator, const QString& name) {
+  return collator.sortKey(FileName::ForDisplay(name).toCaseFolded());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+// Every text the program writes about sizes, shares and names, each rule in one place: the
+// tree's and the list's size texts, the exact byte counts of tooltips, the scan's progress
+// line, the legend lines, the shown form of a file name and the case-blind name order.
+// Number texts take the separators of the given locale (the user's by default).
+class DisplayText {
+ public:
+  static constexpr double kKilobyte = 1024;
+  // From this many kilobytes a size is written in megabytes (1,024,000 bytes, not 2^20).
+  static constexpr double kMegabyteFromKilobytes = 1000;
+  static constexpr double kMegabyte = 1024 * 1024;
+
+  // The short size text: whole bytes below 1024 ("1023 bytes"), kilobytes below 1000 of
+  // them ("1,000.0 kb"), megabytes from there on however large ("4,768.4 mb").
+  static QString Size(double bytes, const QLocale& locale = QLocale());
+  // Appends Size(bytes, locale) to `text`, without a text of its own.
+  static void AppendSize(QString& text, double bytes, const QLocale& locale);
+  // Every digit of a byte count, grouped: "1,234,567 bytes".
+  static QString Bytes(double bytes, const QLocale& locale = QLocale());
+  // A row's share of a folder ("00.00%": "07.12%").
+  static QString Share(double ratio, const QLocale& locale = QLocale());
+  // A slice's line of the legend and of the chart's description: "ファイル:12.3%".
+  static QString LegendLine(const QString& text, double share, const QLocale& locale = QLocale());
+  // The legend line of a section gathered into "その他": "Other - c".
+  static QString OtherLine(const QString& text);
+  // The folder label while a scan runs: "<folder> — 1,234 folders, 56.7 mb (Esc: stop)".
+  static QString Progress(const QString& folder, std::uint64_t folders, std::uint64_t bytes,
+                          const QLocale& locale = QLocale());
+
+  // A file name as the user reads it: undecodable bytes as U+FFFD, the control characters
+  // U+0000–U+001F and U+007F as their U+2400-block symbols ("␊", "␡") and U+0080–U+009F as
+  // "\x85", so that a newline can neither split a row nor a tab hide in one. Keys, tags and
+  // copied paths keep the name as it is.
+  static QString Name(const QString& name);
+  // Appends Name(name) between a first-strong isolate and its closing mark (as
+  // FileName::AppendIsolated), so the name's direction marks reorder only its own letters.
+  static void AppendIsolatedName(QString& text, QStringView name);
+  static QString IsolatedName(const QString& name);
+
+  // The collator of the case-blind name order, in the user's locale.
+  static QCollator NameCollator();
+  // The sort key of a folder name in that order: the tree's children and the list's rows
+  // by name both sort by it. Folded first, as the collators of the C and POSIX locales
+  // ignore their case setting.
+  static QCollatorSortKey NameKey(const QCollator& collator, const QString& name);
+};

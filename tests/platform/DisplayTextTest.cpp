@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "DisplayText.h"
+#include "FileName.h"
+
+namespace {
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+TEST(DisplayText, SizeTable) {
+  const struct {
+    double bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 bytes"},        {1023, "1023 bytes"},     {1024, "1.0 kb"},     {1280, "1.3 kb"},
+      {1023999, "1,000.0 kb"}, {1024000, "1.0 mb"},    {1048576, "1.0 mb"},  {5000000000.0, "4,768.4 mb"},
+      {0.5, "0.5 bytes"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DisplayText::Size(c.bytes, kEnglish), QString::fromLatin1(c.text)) << c.bytes;
+    QString appended = QStringLiteral("x ");
+    DisplayText::AppendSize(appended, c.bytes, kEnglish);
+    EXPECT_EQ(appended, QStringLiteral("x ") + QString::fromLatin1(c.text)) << c.bytes;
+  }
+  EXPECT_EQ(DisplayText::Size(1023999, kGerman), QStringLiteral("1.000,0 kb"));
+}
+
+TEST(DisplayText, BytesTakeTheLocalesGroupSeparator) {
+  EXPECT_EQ(DisplayText::Bytes(0, kEnglish), "0 bytes");
+  EXPECT_EQ(DisplayText::Bytes(999, kEnglish), "999 bytes");
+  EXPECT_EQ(DisplayText::Bytes(1234567, kEnglish), "1,234,567 bytes");
+  EXPECT_EQ(DisplayText::Bytes(1234567, kGerman), "1.234.567 bytes");
+  EXPECT_EQ(DisplayText::Bytes(9007199254740992.0, kEnglish), "9,007,199,254,740,992 bytes");
+}
+
+TEST(DisplayText, SharesLegendAndProgressLines) {
+  EXPECT_EQ(DisplayText::Share(1.0 / 32, kEnglish), "03.13%");
+  EXPECT_EQ(DisplayText::Share(0.0712, kGerman), "07,12%");
+  EXPECT_EQ(DisplayText::LegendLine(QStringLiteral("ファイル"), 0.1234, kEnglish), QStringLiteral("ファイル:12.3%"));
+  EXPECT_EQ(DisplayText::OtherLine(QStringLiteral("c")), "Other - c");
+  // 3 × 2^20 + 2^19 bytes are 3.5 mb.
+  EXPECT_EQ(DisplayText::Progress(QStringLiteral("/data/"), 12345, 3 * 1048576 + 524288, kEnglish),
+            QStringLiteral("/data/ — 12,345 folders, 3.5 mb (Esc: stop)"));
+}
+
+TEST(DisplayText, NamesShowTheirControlCharacters) {
+  const struct {
+    QString name;
+    QString shown;
+    const char* why;
+  } cases[] = {
+      {QStringLiteral("plain"), QStringLiteral("plain"), "nothing to show"},
+      {QStringLiteral("new\nline"), QString::fromUtf16(u"new\u240Aline"), "newline: U+240A"},
+      {QStringLiteral("a\tb"), QString::fromUtf16(u"a\u2409b"), "tab: U+2409"},
+      {QString(QChar(0)) + "z", QString::fromUtf16(u"\u2400z"), "NUL: U+2400"},
+      {QStringLiteral("\x1b[0m"), QString::fromUtf16(u"\u241B[0m"), "ESC: U+241B"},
+      {QStringLiteral("\x1f"), QString::fromUtf16(u"\u241F"), "the last C0 control"},
+      {QStringLiteral("del\x7f"), QString::fromUtf16(u"del\u2421"), "DEL: U+2421"},
+      {QString::fromUtf16(u"nel\u0085"), QStringLiteral("nel\\x85"), "C1 controls have no symbol"},
+      {QString::fromUtf16(u"\u0080\u009f"), QStringLiteral("\\x80\\x9F"), "the first and last C1 control"},
+      {QString::fromUtf16(u"\u00a0x"), QString::fromUtf16(u"\u00a0x"), "U+00A0 is no control"},
+      {QString::fromUtf16(u"rtl\u202E"), QString::fromUtf16(u"rtl\u202E"), "direction marks are isolated instead"},
+      {FileName::FromBytes(QByteArrayLiteral("bad\xff\xfe")), QString::fromUtf16(u"bad\uFFFD\uFFFD"),
+       "bytes that are not UTF-8"},
+      {QString::fromUtf16(u"\U0001F600\n"), QString::fromUtf16(u"\U0001F600\u240A"), "a surrogate pair stays"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DisplayText::Name(c.name), c.shown) << c.why;
+    EXPECT_EQ(DisplayText::IsolatedName(c.name), FileName::Isolated(c.shown)) << c.why;
+  }
+}
+
+TEST(DisplayText, NameKeyIsCaseBlind) {
+  const QCollator collator = DisplayText::NameCollator();
+  const auto compare = [&](const char* a, const char* b) {
+    return DisplayText::NameKey(collator, QString::fromUtf8(a)).compare(DisplayText::NameKey(collator, QString::fromUtf8(b)));
+  };
+  EXPECT_EQ(compare("Xml", "xML"), 0);
+  EXPECT_LT(compare("xml", "xml-core"), 0);
+  EXPECT_LT(compare("a", "B"), 0);
+  EXPECT_LT(compare("B", "c"), 0);
+}
+
+}  // namespace
