@@ -24,7 +24,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
   RunPopulaterWork([this, &path] {
     const QString previousFolder = shownFolder_;
     shownFolder_ = DisplayText::Name(path);
-    lbl_Folder->setText(FolderLabelText());
+    ShowFolderLabel(FolderLabelText());
     // The label is repainted now; other input is swallowed, so nothing re-enters this handler.
     QCoreApplication::processEvents();
     // The new populater replaces the old one only once its scan is complete: a stopped (or
@@ -52,7 +52,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
     }
     oNodePopulater_ = std::move(fresh);
     run_->SetWorking(oNodePopulater_.get());
-    lbl_Folder->setText(FolderLabelText());
+    ShowFolderLabel(FolderLabelText());
     oNodePopulater_->PopulateNode(path);
     // The new root is selected and broken down, as a click on it does: the chart and the
     // list never show a folder of the tree that was replaced.
@@ -68,7 +68,7 @@ void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
     return;  // an inner run
   }
   // A measurement shows its progress in the label; afterwards it names the folder again.
-  lbl_Folder->setText(FolderLabelText());
+  ShowFolderLabel(FolderLabelText());
   if (run_->TakeEnd()) {
     // The work was stopped for it. A close ends the program as the exit button does: freeing
     // the caches of a large tree one by one would keep the user waiting.
@@ -81,8 +81,8 @@ QString Rizuroz_m::FolderLabelText() const {
 }
 
 void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
-  lbl_Folder->setText(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
-                                            counters.bytes.load(std::memory_order_relaxed)));
+  ShowFolderLabel(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
+                                        counters.bytes.load(std::memory_order_relaxed)));
   // Repaints and a request to close get through; of the user's input only Escape does (the
   // input guard swallows the rest), so nothing re-enters the window.
   QCoreApplication::processEvents();
