@@ -270,6 +270,26 @@ for step, expected in (("Right", 1), ("Right", 2), ("Left", 1)):
 current = [spoken(c.name) for c in children(chart) if pyatspi.STATE_FOCUSED in states(c)]
 check(current == [slices[1][0]], f"the focused slice is the one announced ({current})")
 
+
+def ring_around(index):
+    """Whether the screen shows the focus ring (white, two pixels out; black, three) around
+    the label of slice `index`, which the slice's extents give."""
+    box = children(chart)[index].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    middle = box.y + box.height // 2
+    points = [(box.x - 2, middle, "FFFFFF"), (box.x - 3, middle, "000000"),
+              (box.x + box.width + 1, middle, "FFFFFF"), (box.x + box.width + 2, middle, "000000")]
+    shot = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True, check=True).stdout
+    for x, y, colour in points:
+        got = subprocess.run(["convert", "png:-", "-format", f"%[hex:u.p{{{x},{y}}}]", "info:"],
+                             input=shot, capture_output=True, check=True).stdout.decode()[:6]
+        if got.upper() != colour:
+            return False
+    return True
+
+
+wait_for("no focus ring around the focused slice's label", lambda: ring_around(1))
+check(not ring_around(0), "the ring has left the slice before")
+
 # Enter on a folder's slice goes to it: the chart then shows that folder's slices.
 target = slices[1][0]
 key("Return")
