@@ -26,6 +26,9 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   QString Tag() const override { return tag_; }
   void SetTag(const QString& tag) override { tag_ = tag; }
   int Index() const override { return index_ + 1; }
+  void SetMark(FolderMark mark, const QString& note) override;
+  FolderMark Mark() const override { return mark_; }
+  QString Note() const override { return note_; }
 
   QVariant data(int column, int role) const override;
 
@@ -47,4 +50,6 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   int index_ = 0;
   // Set while Remove gathers a subtree.
   bool removing_ = false;
+  FolderMark mark_ = FolderMark::None;
+  QString note_;
 };
