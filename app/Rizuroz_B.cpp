@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 
 #include "FileName.h"
+#include "FolderPickerDialog.h"
 
 QString Rizuroz_B::sBrowseStartFolder;
 Rizuroz_B::Picker Rizuroz_B::picker_;
@@ -32,5 +32,6 @@ void Rizuroz_B::SetPicker(Picker picker) { picker_ = std::move(picker); }
 QString Rizuroz_B::StartFolder() { return sBrowseStartFolder; }
 
 QString Rizuroz_B::ShowDialog(QWidget* owner, const QString& title, const QString& startFolder) {
-  return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
+  FolderPickerDialog dialog(owner, title, startFolder);
+  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : QString();
 }

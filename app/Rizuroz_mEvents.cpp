@@ -54,6 +54,12 @@ void Rizuroz_m::Cmd_Folder_Click() {
     working_ = oNodePopulater_.get();
     lbl_Folder->setText(FolderLabelText());
     oNodePopulater_->PopulateNode(path);
+    // The new root is selected and broken down, as a click on it does: the chart and the
+    // list never show a folder of the tree that was replaced.
+    TreeNode& root = trvFolders->Nodes().Item(path);
+    trvFolders->Reveal(root);
+    oNodePopulater_->GraphNode(root, *picGraph);
+    shownKey_ = path;
   });
 }
 

@@ -9,7 +9,6 @@
 #include "DrawingSurface.h"
 #include "DisplayText.h"
 #include "ListView.h"
-#include "ParallelSlices.h"
 #include "TextList.h"
 #include "cNodePopulater.h"
 #include "cPieChart.h"
@@ -100,6 +99,13 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   }
 
   if (!added) {
+    // A breakdown replaces the whole list: no row of the folder shown before stays.
+    if (lvwFolders_ != nullptr) {
+      lvwFolders_->ListItems().Clear();
+    }
+    if (legend_ != nullptr) {
+      legend_->Clear();
+    }
     Canvas.Cls();
     Canvas.SetCurrentX(2);
     Canvas.SetCurrentY(2);
@@ -118,34 +124,24 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   const double selectedSize = TagValue((selected != nullptr ? *selected : N).Tag());
   const double rootSize = TagValue(oTreeView_->Nodes().Item(1).Tag());
   if (lvwFolders_ != nullptr) {
-    const QString parentKey = N.Key();
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();
-    // The rows go in as one batch; their number texts are built on several threads for a
-    // large folder.
-    std::vector<const cSection*> order;
-    order.reserve(static_cast<std::size_t>(sections.Count()));
+    // One small record a row: the list writes a row's number texts when it shows the row.
+    // The keys are one folder's children and the folder itself, so none repeats.
+    std::vector<ListRow> batch;
+    batch.reserve(static_cast<std::size_t>(sections.Count()));
+    const QString parentKey = N.Key();
     for (const std::shared_ptr<cSection>& s : sections) {
-      order.push_back(s.get());
+      ListRow& row = batch.emplace_back();
+      row.key = s->Key();
+      row.text = s->Text();
+      row.size = s->Size();
+      row.shares = {Share(s->Size(), selectedSize), Share(s->Size(), rootSize)};
+      if (s->Key() == parentKey) {
+        row.name = s->Text();  // the loose files' row names no folder of the key
+      }
     }
-    std::vector<ListRow> batch(order.size());
-    ParallelSlices(order.size(), ParallelThreads(order.size()),
-                   [&](std::size_t, std::size_t begin, std::size_t end) {
-                     const QLocale locale;  // the user's, once for all the numbers
-                     for (std::size_t i = begin; i < end; ++i) {
-                       const cSection& s = *order[i];
-                       ListRow& row = batch[i];
-                       row.key = s.Key();
-                       row.text = s.Text();
-                       // The loose files' row stands for the folder itself and shows no name of one.
-                       row.name = s.Key() == parentKey ? s.Text() : GetFolderName(s.Key());
-                       row.size = s.Size();
-                       row.subItems[0] = DisplayText::Size(s.Size(), locale);
-                       row.subItems[1] = DisplayText::Share(Share(s.Size(), selectedSize), locale);
-                       row.subItems[2] = DisplayText::Share(Share(s.Size(), rootSize), locale);
-                     }
-                   });
-    rows.AddRows(std::move(batch));
+    rows.AddUniqueRows(std::move(batch));
   }
   chart.Draw();
 }

@@ -75,6 +75,7 @@ void cPieChart::Draw() {
   canvas_->Cls();
   map_ = PieMap{};
   gathered_.clear();
+  gatheredCount_ = 0;
   GroupSmallSections(*sections, fraction);
 
   std::vector<SliceAngles> angles(static_cast<std::size_t>(sections->Count()) + 1);
@@ -102,31 +103,46 @@ cPieChart::Frame cPieChart::FrameOfCanvas() const {
 // Walks from the last section down, so removing one keeps the positions still to visit and
 // fraction(i) always belongs to section i.
 void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double>& fraction) {
-  cSections others(sections.Compare());
   double otherSize = 0;
   const double limit = kSmallShare;
   const int small = static_cast<int>(std::count_if(fraction.begin() + 1, fraction.end(),
                                                    [limit](double f) { return f < limit; }));
-  others.Reserve(small);
-  gathered_.reserve(static_cast<std::size_t>(small));
+  QStringList others;  // the grouped sections' texts, for the legend
+  others.reserve(small);
+  gathered_.reserve(static_cast<std::size_t>(std::min(small, 2 * PieMap::kMembersKept)));
+  gatheredCount_ = small;
   // Removed together after the walk: the same list as removing each when visited, since the
   // walk never looks at a position above the one it visits.
   std::vector<int> grouped;
   grouped.reserve(static_cast<std::size_t>(small));
   for (int i = sections.Count(); i >= 1; --i) {
-    if (fraction[static_cast<std::size_t>(i)] < limit) {
+    const double f = fraction[static_cast<std::size_t>(i)];
+    if (f < limit) {
       const cSection& section = *sections.Item(i);
-      others.Add(section.Size(), section.Color(), section.Text(), section.Key());
-      gathered_.push_back({section.Text(), section.Key(), section.Size(), fraction[static_cast<std::size_t>(i)]});
+      others.append(section.Text());
+      // Only the largest members are kept for the map: pruned whenever twice as many wait.
+      gathered_.push_back({section.Text(), section.Key(), section.Size(), f});
+      if (gathered_.size() >= 2 * static_cast<std::size_t>(PieMap::kMembersKept)) {
+        KeepLargestMembers();
+      }
       otherSize += section.Size();
       grouped.push_back(i);
     }
   }
   sections.RemovePositions(std::move(grouped));
-  if (others.Count() > 0) {
+  if (!others.isEmpty()) {
     sections.Add(otherSize, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"),
                  QString());
     ListOtherSections(others);
+  }
+}
+
+void cPieChart::KeepLargestMembers() {
+  // Stable, so that equal sizes keep their gathering order across prunings.
+  std::stable_sort(gathered_.begin(), gathered_.end(),
+                   [](const PieMap::Member& a, const PieMap::Member& b) { return a.Size > b.Size; });
+  if (gathered_.size() > static_cast<std::size_t>(PieMap::kMembersKept)) {
+    gathered_.resize(static_cast<std::size_t>(PieMap::kMembersKept));
   }
 }
 
@@ -208,15 +224,10 @@ QRect cPieChart::DrawLabel(QString text, std::int16_t x, std::int16_t y) {
   return QRect(QPoint(left - 3, top - 3), QPoint(left + w + 3, top + h + 3));
 }
 
-void cPieChart::ListOtherSections(const cSections& others) {
-  if (legend_ == nullptr) {
-    return;
+void cPieChart::ListOtherSections(const QStringList& others) {
+  if (legend_ != nullptr) {
+    // One batch: a folder of many small subfolders gives as many lines, each joined only
+    // when the legend shows it.
+    legend_->AddPrefixed(DisplayText::kOtherPrefix, others);
   }
-  // One batch: a folder of many small subfolders gives as many lines.
-  QStringList lines;
-  lines.reserve(others.Count());
-  for (int i = 1; i <= others.Count(); ++i) {
-    lines.append(DisplayText::OtherLine(others.Item(i)->Text()));
-  }
-  legend_->AddItems(lines);
 }

@@ -82,13 +82,18 @@ class cPieChart {
   static ChartPoint PointOnEllipse(double angle, ChartPoint halfAxes, ChartPoint centre);
   // A framed light box with `text` centred on (x, y); returns the box, frame included.
   QRect DrawLabel(QString text, std::int16_t x, std::int16_t y);
-  // One "Other - " legend line per section of `others`, in its order.
-  void ListOtherSections(const cSections& others);
+  // One "Other - " legend line per text of `others` (the texts of the grouped sections, in
+  // the order they were gathered).
+  void ListOtherSections(const QStringList& others);
+  // The largest kMembersKept of `gathered_` first, largest first, equal sizes in gathering
+  // order; the rest are dropped.
+  void KeepLargestMembers();
 
   std::array<OleColor, 3> palette_;
   std::shared_ptr<cSections> sections_;
   DrawingSurface* canvas_ = nullptr;
   TextList* legend_ = nullptr;
   PieMap map_;
-  std::vector<PieMap::Member> gathered_;  // the sections grouped by the running Draw
+  std::vector<PieMap::Member> gathered_;  // the largest sections grouped by the running Draw
+  int gatheredCount_ = 0;                  // how many it grouped
 };

@@ -32,9 +32,9 @@ void cPieChart::MapSlices(cSections& sections, double total, const Frame& frame,
   }
   // "その他" is the last slice whenever sections were gathered.
   if (!gathered_.empty() && !map_.Slices.empty()) {
-    std::stable_sort(gathered_.begin(), gathered_.end(),
-                     [](const PieMap::Member& a, const PieMap::Member& b) { return a.Size > b.Size; });
+    KeepLargestMembers();
     map_.Slices.back().Members = std::move(gathered_);
+    map_.Slices.back().MemberCount = gatheredCount_;
     gathered_.clear();
   }
 }

@@ -49,7 +49,7 @@ QString DisplayText::LegendLine(const QString& text, double share, const QLocale
   return text + QLatin1Char(':') + NumberPattern::Percent1(share, locale);
 }
 
-QString DisplayText::OtherLine(const QString& text) { return QStringLiteral("Other - ") + text; }
+QString DisplayText::OtherLine(const QString& text) { return kOtherPrefix + text; }
 
 QString DisplayText::Progress(const QString& folder, std::uint64_t folders, std::uint64_t bytes,
                               const QLocale& locale) {

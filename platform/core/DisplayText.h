@@ -30,7 +30,9 @@ class DisplayText {
   static QString Share(double ratio, const QLocale& locale = QLocale());
   // A slice's line of the legend and of the chart's description: "ファイル:12.3%".
   static QString LegendLine(const QString& text, double share, const QLocale& locale = QLocale());
-  // The legend line of a section gathered into "その他": "Other - c".
+  // The legend line of a section gathered into "その他": "Other - c", kOtherPrefix and
+  // the section's text.
+  static constexpr QLatin1String kOtherPrefix{"Other - "};
   static QString OtherLine(const QString& text);
   // The folder label while a scan runs: "<folder> — 1,234 folders, 56.7 mb (Esc: stop)".
   static QString Progress(const QString& folder, std::uint64_t folders, std::uint64_t bytes,

@@ -7,15 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "DisplayText.h"
 #include "ListItem.h"
 
-// One row to append: key, column 0, the size it stands for and columns 1 to 3; `name` is
-// the name that column 0 shows, which the order by name sorts by (empty: column 0 itself).
+// One row to append: its key, column 0, the size it stands for and its two shares (of the
+// selected folder and of the root, fractions of 1), which columns 1 to 3 show as
+// DisplayText::Size and DisplayText::Share write them. `name` is the name that column 0
+// shows, which the order by name sorts by; when empty, the last name of the key (a folder
+// key ends in "/"), or column 0 for a row without such a key.
 struct ListRow {
   QString key;
   QString text;
   double size = 0;
-  std::array<QString, 3> subItems;
+  std::array<double, 2> shares{};
   QString name;
 };
 
@@ -31,16 +35,19 @@ class ListItemCollection {
   virtual int Count() const = 0;
   // Throws KeyError for a missing index.
   virtual ListItem& Item(int index) = 0;
-  // Appends the rows in their order, as Add, SetSize and SetSubItem for each row would: a
-  // key already used (by a row or earlier in `rows`) throws KeyError, the rows before it
-  // added.
+  // Appends the rows in their order, as Add, SetSize and SetSubItem of the three number
+  // texts would for each row: a key already used (by a row or earlier in `rows`) throws
+  // KeyError, the rows before it added.
   virtual void AddRows(std::vector<ListRow> rows) {
     for (ListRow& row : rows) {
       ListItem& item = Add(row.key, row.text);
       item.SetSize(row.size);
-      for (std::size_t column = 0; column < row.subItems.size(); ++column) {
-        item.SetSubItem(static_cast<int>(column) + 1, std::move(row.subItems[column]));
-      }
+      item.SetSubItem(1, DisplayText::Size(row.size));
+      item.SetSubItem(2, DisplayText::Share(row.shares[0]));
+      item.SetSubItem(3, DisplayText::Share(row.shares[1]));
     }
   }
+  // The same for rows whose keys the caller knows to be unique and new to the list (one
+  // folder's children and the folder itself): a list may then keep them without a key index.
+  virtual void AddUniqueRows(std::vector<ListRow> rows) { AddRows(std::move(rows)); }
 };

@@ -10,6 +10,9 @@
 // box of the ellipse and every slice in drawing order. A later slice and every label lie
 // over the slices before them.
 struct PieMap {
+  // The most gathered sections a slice keeps (its tooltip shows no more): the largest.
+  static constexpr int kMembersKept = 25;
+
   // A section gathered into the "その他" slice.
   struct Member {
     QString Text;
@@ -32,8 +35,10 @@ struct PieMap {
     QPoint End;
     // The framed label box, its frame included.
     QRect Label;
-    // For "その他": the gathered sections, largest first.
+    // For "その他": the largest kMembersKept of the gathered sections, largest first (equal
+    // sizes in gathering order), and how many were gathered in all.
     std::vector<Member> Members;
+    int MemberCount = 0;
   };
 
   // Two opposite corners of the ellipse's box, as handed to the drawing calls.

@@ -16,6 +16,13 @@ class TextList {
       AddItem(text);
     }
   }
+  // Appends one line per text, `prefix` followed by the text, as AddItem of each would;
+  // a list may keep the two apart and join them only when a line is shown.
+  virtual void AddPrefixed(const QString& prefix, const QStringList& texts) {
+    for (const QString& text : texts) {
+      AddItem(prefix + text);
+    }
+  }
   virtual int ListCount() const = 0;
   // 0-based, as a list box counts its lines.
   virtual QString List(int index) const = 0;

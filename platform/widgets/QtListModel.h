@@ -5,7 +5,8 @@
 #include <QString>
 
 #include <array>
-#include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ListItemCollection.h"
@@ -13,7 +14,12 @@
 
 // The rows of a QtListView and the table model that shows them: four columns under fixed
 // header texts. Rows are 1-based in adding order; keys are unique and compare exactly.
-// Add costs O(1). Texts show undecodable file-name bytes as U+FFFD.
+// Texts show undecodable file-name bytes as U+FFFD.
+//
+// A row is one small record (key, name text, size, two shares); the number texts are
+// written by data() when a row is shown or asked for, so a breakdown of a hundred thousand
+// rows writes the texts of the screenful the user sees. Rows added with AddUniqueRows get
+// no key index entry until a later Add needs one; Item() hands out a handle made on demand.
 //
 // The views may show the rows in another order (sort) while Item and the adding order stay
 // as they are; each row's tooltip gives its name, its size in bytes and both shares.
@@ -31,16 +37,23 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   ListItem& Item(int index) override;
   // One insertion for all the rows, so that a breakdown of many rows costs one layout.
   void AddRows(std::vector<ListRow> rows) override;
+  void AddUniqueRows(std::vector<ListRow> rows) override;
 
-  // Tells the views that a cell of row `row` (0-based, adding order) changed.
-  void CellChanged(int row, int column);
   // The row the views show at `viewRow` (0-based); throws KeyError for a missing one.
   const QtListItem& RowAt(int viewRow) const;
 
+  // The parts of the row at adding position `row` (0-based, unchecked), as QtListItem reads
+  // and writes them. A cell text set here replaces the one written from the numbers.
+  QString KeyOf(int row) const { return rows_[static_cast<std::size_t>(row)].key; }
+  double SizeOf(int row) const { return rows_[static_cast<std::size_t>(row)].size; }
+  void SetSizeOf(int row, double bytes) { rows_[static_cast<std::size_t>(row)].size = bytes; }
+  QString CellText(int row, int column) const;
+  void SetCellText(int row, int column, const QString& text);
+
   // Shows the rows by column 0 (the name, in the user's locale, letter case aside, then by
-  // the exact name) or by
-  // size (columns 1 to 3: the shares are sizes over one folder's size), ties in adding
-  // order; column -1 brings back the adding order. Clear brings it back too.
+  // the exact name) or by size (columns 1 to 3: the shares are sizes over one folder's
+  // size), ties in adding order; column -1 brings back the adding order. Clear brings it
+  // back too.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,9 +63,27 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
                       int role = Qt::DisplayRole) const override;
 
  private:
-  // A deque keeps every row where it is while rows are appended, so ListItem& stays valid.
-  std::deque<QtListItem> rows_;
+  struct Row {
+    QString key;
+    QString text;
+    QString name;  // as ListRow's
+    double size = 0;
+    std::array<double, 2> shares{};
+    bool numbers = false;  // columns 1 to 3 written from size and shares
+  };
+
+  std::vector<Row> rows_;
+  // Cell texts given by SetCellText, by row and column 1 to 3.
+  struct GivenTexts {
+    std::array<QString, 3> texts;
+    std::array<bool, 3> set{};
+  };
+  std::unordered_map<int, GivenTexts> givenTexts_;
+  // Key → adding position; complete only while keysComplete_.
   QHash<QString, int> keys_;
+  bool keysComplete_ = true;
+  // The handles Item and RowAt gave out, kept until Clear so that references stay valid.
+  mutable std::unordered_map<int, std::unique_ptr<QtListItem>> handles_;
   std::array<QString, QtListItem::kColumns> headers_;
   // When sorted: the adding-order row shown at each place, and the place of each row.
   std::vector<int> order_;
@@ -60,5 +91,11 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
 
   int SourceRow(int viewRow) const;
   int ViewRow(int sourceRow) const;
-  QString ToolTip(const QtListItem& row) const;
+  QtListItem& Handle(int row) const;
+  void IndexKeys();
+  // Appends rows, keys already checked; `indexed` adds them to the key index.
+  void Append(std::vector<ListRow>& rows, std::size_t count, bool indexed);
+  // The name the order by name sorts the row by.
+  QString SortName(const Row& row) const;
+  QString ToolTip(int row) const;
 };

@@ -22,7 +22,18 @@ const QtListItem& QtListModel::RowAt(int viewRow) const {
   if (viewRow < 0 || viewRow >= Count()) {
     throw KeyError::MissingPosition(viewRow);
   }
-  return rows_[static_cast<std::size_t>(SourceRow(viewRow))];
+  return Handle(SourceRow(viewRow));
+}
+
+QString QtListModel::SortName(const Row& row) const {
+  if (!row.name.isEmpty()) {
+    return row.name;
+  }
+  if (row.key.size() > 1 && row.key.endsWith(QLatin1Char('/'))) {
+    const qsizetype slash = row.key.lastIndexOf(QLatin1Char('/'), -2);
+    return row.key.mid(slash + 1, row.key.size() - slash - 2);
+  }
+  return row.text;
 }
 
 void QtListModel::sort(int column, Qt::SortOrder order) {
@@ -32,27 +43,30 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> next(rows_.size());
   std::iota(next.begin(), next.end(), 0);
-  const auto row = [this](int i) -> const QtListItem& { return rows_[static_cast<std::size_t>(i)]; };
+  const auto row = [this](int i) -> const Row& { return rows_[static_cast<std::size_t>(i)]; };
   const bool descending = order == Qt::DescendingOrder;
   if (column == 0) {
     // The tree's name key, one per row: a wide folder's rows are compared a million times.
     // Names equal but for letter case follow their exact names, so the order is one order.
     const QCollator collator = DisplayText::NameCollator();
     std::vector<QCollatorSortKey> keys;
+    std::vector<QString> names;
     keys.reserve(rows_.size());
-    for (const QtListItem& item : rows_) {
-      keys.push_back(DisplayText::NameKey(collator, item.Name()));
+    names.reserve(rows_.size());
+    for (const Row& item : rows_) {
+      names.push_back(SortName(item));
+      keys.push_back(DisplayText::NameKey(collator, names.back()));
     }
     std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
       int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
       if (c == 0) {
-        c = row(a).Name().compare(row(b).Name());
+        c = names[static_cast<std::size_t>(a)].compare(names[static_cast<std::size_t>(b)]);
       }
       return descending ? c > 0 : c < 0;
     });
   } else if (column > 0) {
     std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
-      return descending ? row(a).Size() > row(b).Size() : row(a).Size() < row(b).Size();
+      return descending ? row(a).size > row(b).size : row(a).size < row(b).size;
     });
   }
   std::vector<int> place(next.size());
@@ -75,9 +89,9 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-QString QtListModel::ToolTip(const QtListItem& row) const {
-  const QStringList lines{FileName::ForDisplay(row.Text()), DisplayText::Bytes(row.Size()),
-                          headers_[2] + QStringLiteral(": ") + row.Cell(2),
-                          headers_[3] + QStringLiteral(": ") + row.Cell(3)};
+QString QtListModel::ToolTip(int row) const {
+  const QStringList lines{FileName::ForDisplay(CellText(row, 0)), DisplayText::Bytes(SizeOf(row)),
+                          headers_[2] + QStringLiteral(": ") + CellText(row, 2),
+                          headers_[3] + QStringLiteral(": ") + CellText(row, 3)};
   return TipText::ForToolTip(lines.join(QLatin1Char('\n')));
 }

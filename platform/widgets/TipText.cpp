@@ -8,8 +8,8 @@
 QString TipText::Slice(const PieMap::Slice& slice, const QLocale& locale) {
   QStringList lines{slice.Text, DisplayText::Bytes(slice.Size, locale) + QStringLiteral(" · ") +
                                     DisplayText::Share(slice.Share, locale)};
-  const int count = static_cast<int>(slice.Members.size());
-  for (int i = 0; i < count && i < kMembersShown; ++i) {
+  const int count = slice.MemberCount;
+  for (int i = 0; i < static_cast<int>(slice.Members.size()) && i < kMembersShown; ++i) {
     const PieMap::Member& member = slice.Members[static_cast<std::size_t>(i)];
     lines.append(QStringLiteral("  ") + member.Text + QStringLiteral(": ") + DisplayText::Bytes(member.Size, locale) +
                  QStringLiteral(" · ") + DisplayText::Share(member.Share, locale));

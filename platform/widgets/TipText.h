@@ -19,5 +19,5 @@ class TipText {
   // for markup (a folder named "<b>").
   static QString ForToolTip(const QString& plain);
 
-  static constexpr int kMembersShown = 25;
+  static constexpr int kMembersShown = PieMap::kMembersKept;
 };

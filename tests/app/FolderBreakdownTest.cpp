@@ -58,7 +58,8 @@ TEST_F(FolderBreakdown, EqualSizesAndCaseTwinsEachGetTheirRow) {
                                  Iso("A") + InUserLocale("|50 bytes|41.67%|41.67%")}));
 }
 
-TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {
+// The list and the legend are emptied with it: no row of the folder shown before stays.
+TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndEmptiesTheList) {
   tree.Folder("full");
   tree.File("full/f", 10);
   tree.Folder("hollow");
@@ -69,7 +70,8 @@ TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndKeepsTheRows) {
   ASSERT_EQ(rows.size(), 1);
 
   ClickNode(tree.RootKey() + "hollow/");
-  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(Rows(), QStringList());
+  EXPECT_EQ(window->List2->ListCount(), 0);
   const QImage& image = window->picGraph->Image();
   const auto inked = [&](QRect area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {

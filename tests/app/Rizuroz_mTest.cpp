@@ -105,13 +105,17 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(window->picGraph->Image(), chart);
 
-  // A second folder: a new tree, the old breakdown stays until a node is clicked.
+  // A second folder: a new tree whose root is selected and broken down, as a click on it
+  // does; nothing of the first folder's breakdown stays.
   ChooseFolder(root + "Music/");
   EXPECT_NE(window->oNodePopulater(), populater);
   EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), Iso("Music") + InUserLocale(" [1.5 kb]"));
   EXPECT_EQ(window->trvFolders->topLevelItemCount(), 1);
-  EXPECT_EQ(Rows(), rows);
-  EXPECT_EQ(window->picGraph->Image(), chart);
+  ASSERT_NE(window->trvFolders->SelectedItem(), nullptr);
+  EXPECT_EQ(window->trvFolders->SelectedItem()->Key(), root + "Music/");
+  EXPECT_FALSE(window->trvFolders->topLevelItem(0)->isExpanded());
+  EXPECT_EQ(Rows(), QStringList{Iso("Rock") + InUserLocale("|1.5 kb|100.00%|100.00%")});
+  EXPECT_NE(window->picGraph->Image(), chart);
 }
 
 TEST_F(MainWindow, ExitButtonHidesTheWindowThenEndsTheProgram) {

@@ -248,7 +248,9 @@ TEST_F(WindowStop, OtherInputIsDroppedDuringTheScan) {
   EXPECT_TRUE(window->isVisible());
   ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
   EXPECT_EQ(window->trvFolders->topLevelItem(0)->childCount(), 4) << "the scan ran to its end";
-  EXPECT_EQ(Rows(), rows) << "the old breakdown stays";
+  EXPECT_NE(Rows(), rows) << "the new root's breakdown replaced the old";
+  ASSERT_NE(window->trvFolders->SelectedItem(), nullptr);
+  EXPECT_EQ(window->trvFolders->SelectedItem()->Key(), next.RootKey()) << "no click moved the selection";
 }
 
 // A request to close (the close box, Alt+F4, the window manager) during the scan stops it

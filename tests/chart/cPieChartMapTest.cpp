@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QColor>
 #include <QImage>
 
@@ -81,8 +85,37 @@ TEST(cPieChartMap, DescribesWhatWasDrawnWithTheGatheredMembersLargestFirst) {
   EXPECT_EQ(map.Slices[2].Members[0].Size, 2);
   EXPECT_NEAR(map.Slices[2].Members[0].Share, 0.02, 1e-12);
   EXPECT_EQ(map.Slices[2].Members[1].Text, "d");
+  EXPECT_EQ(map.Slices[2].MemberCount, 2);
   EXPECT_TRUE(map.Slices[0].Members.empty());
   EXPECT_EQ(chart.Map().Slices.size(), 3u);
+}
+
+// Of many gathered sections the map keeps the largest, largest first; equal sizes in the
+// order the grouping met them (from the last section to the first), as one stable sort of
+// them all would give.
+TEST(cPieChartMap, OthersKeepTheirLargestMembersAndCountTheRest) {
+  RecordingSurface surface(329, 329);
+  cPieChart chart;
+  chart.SetCanvas(&surface);
+  const int small = 3 * PieMap::kMembersKept + 7;
+  std::vector<std::pair<double, QString>> gathered;  // (size, text) in grouping order
+  for (int i = 0; i < small; ++i) {
+    const double size = 1 + (i * 7) % 5;  // sizes 1 to 5, many of each
+    const QString text = QStringLiteral("s%1").arg(i);
+    chart.Sections()->Add(size, -1, text, QStringLiteral("/r/%1/").arg(text));
+    gathered.insert(gathered.begin(), {size, text});
+  }
+  chart.Sections()->Add(100000, -1, QStringLiteral("big"), QStringLiteral("/r/big/"));
+  chart.Draw();
+
+  std::stable_sort(gathered.begin(), gathered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const PieMap::Slice& others = surface.map.Slices.back();
+  EXPECT_EQ(others.MemberCount, small);
+  ASSERT_EQ(others.Members.size(), static_cast<std::size_t>(PieMap::kMembersKept));
+  for (std::size_t i = 0; i < others.Members.size(); ++i) {
+    EXPECT_EQ(others.Members[i].Text, gathered[i].second) << i;
+    EXPECT_EQ(others.Members[i].Size, gathered[i].first) << i;
+  }
 }
 
 TEST(cPieChartMap, OneSliceIsTheWholeEllipseAndClsForgetsTheMap) {

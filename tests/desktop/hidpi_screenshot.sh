@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window at QT_SCALE_FACTOR=2 is the window at factor 1 at twice the size, and is
 # drawn at device resolution. Each run picks the same fixture folder through the folder
-# picker and clicks the root node, so the tree, the list and the chart are on screen.
+# picker, which shows the root's breakdown, so the tree, the list and the chart are on screen.
 # The screenshots stay in SCREENSHOT_DIR for a person to open:
 #   rizuroz-scale1.png, rizuroz-scale2.png, rizuroz-scale2-halved.png, rizuroz-scale-diff.png
 # Usage: hidpi_screenshot.sh PROGRAM SCREENSHOT_DIR
@@ -38,7 +38,6 @@ shoot() {
   find_window Rizuroz
   check_client_size "$scale"
   pick_folder "$fixture" "$scale"
-  click_root_node "$scale"
   settled_screenshot "$shots/rizuroz-scale$scale.png"
   click_exit_and_expect_success "$scale"
 }

@@ -2,8 +2,8 @@
 # The built program as a user starts it, on its own X display: its window titled
 # "Rizuroz" has a 593 x 569 client area, cannot be maximised, carries the program's icon,
 # and its Exit button ends the program with code 0 within a few seconds.
-# Then the picture README opens with: a small sample folder picked, its root clicked and opened,
-# so that the tree, the list and the pie chart are on screen. The window must match
+# Then the picture README opens with: a small sample folder picked (which shows its root's
+# breakdown) and its root opened, so that the tree, the list and the pie chart are on screen. The window must match
 # REFERENCE (docs/rizuroz-window.png) within a small tolerance; the new screenshot and
 # the difference stay in SHOTS_DIR. RIZUROZ_REFRESH_SCREENSHOT=1 replaces REFERENCE with
 # the new screenshot instead.
@@ -61,7 +61,6 @@ fonts="$work/fonts.conf"
 start_program env FONTCONFIG_FILE="$fonts" "$program"
 find_window Rizuroz
 pick_folder "$sample" 1
-click_root_node 1
 expand_root_node 1
 mkdir -p "$shots"
 shot="$shots/rizuroz-window.png"

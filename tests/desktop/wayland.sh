@@ -3,7 +3,7 @@
 # unprivileged user: the window shows with nothing on the standard error; the pointer over
 # the folder button shows its hover face and leaving the window straight from it ends the
 # hover; the keyboard moves to the folder button and presses it, the picker takes a whole
-# typed path; a click on the root node draws its breakdown; resting the pointer on a slice
+# typed path, which draws the root's breakdown; resting the pointer on a slice
 # shows its tooltip; a click on Exit ends the program with code 0. Screenshots with grim,
 # keys with wtype, the pointer with the test's own virtual-pointer client. Where the
 # compositor cannot start, the test says why and is skipped (code 77).
@@ -224,6 +224,7 @@ for tab in 1 2 3 4 5 6 7 8; do
   settled 0 0 593 569 "$work/tabbed.png"
 done
 echo "the folder button has the keyboard focus"
+settled 256 40 329 329 "$work/chart-before.png"
 as_user wtype -k space
 main_x=$wx main_y=$wy
 wait_window "Select a folder."
@@ -234,12 +235,9 @@ as_user wtype -k Return
 wait_window_gone "Select a folder."
 wx=$main_x wy=$main_y
 
-# The tree shows the folder; a click on the root node draws its breakdown.
+# The tree shows the folder, and the chart its root's breakdown.
 settled 8 40 241 497 "$work/tree.png"
-settled 256 40 329 329 "$work/chart-before.png"
-point_at 40 48
-pointer click
-wait_change 256 40 329 329 "$work/chart-before.png" || fail "the chart drew no breakdown after the root node was clicked"
+wait_change 256 40 329 329 "$work/chart-before.png" || fail "the chart drew no breakdown of the picked folder"
 pointer move 2 2
 settled 256 40 329 329 "$work/chart.png"
 echo "breakdown drawn"

@@ -7,6 +7,7 @@
 
 #include "KeyError.h"
 #include "QtListView.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ TEST_F(QtListViewTest, KeysAreUniqueAndExact) {
   EXPECT_EQ(rows.Count(), 4);
 }
 
-ListRow Row(const QString& key, const QString& text, double size) {
-  return ListRow{key, text, size, {text + " size", text + " share", text + " of root"}, {}};
+ListRow Row(const QString& key, const QString& text, double size, double share = 0.5, double ofRoot = 0.25) {
+  return ListRow{key, text, size, {share, ofRoot}, {}};
 }
 
 TEST_F(QtListViewTest, ABatchOfRowsIsAddedAsOneByOne) {
@@ -74,9 +75,10 @@ TEST_F(QtListViewTest, ABatchOfRowsIsAddedAsOneByOne) {
   ASSERT_EQ(view.model()->rowCount(), 3);
   EXPECT_EQ(rows.Item(2).Key(), "Music");
   EXPECT_EQ(rows.Item(2).Size(), 3);
-  EXPECT_EQ(rows.Item(3).SubItem(3), "files of root");
+  // The number texts as the size and share patterns write them.
+  EXPECT_EQ(rows.Item(3).SubItem(3), InUserLocale("25.00%"));
   const QStringList shown{Shown(1, 0), Shown(1, 1), Shown(1, 2), Shown(2, 3)};
-  EXPECT_EQ(shown, QStringList({"Music", "Music size", "Music share", "files of root"}));
+  EXPECT_EQ(shown, QStringList({"Music", InUserLocale("3 bytes"), InUserLocale("50.00%"), InUserLocale("25.00%")}));
   // A used key stops the batch there, the rows before it added.
   std::vector<ListRow> clash;
   clash.push_back(Row("Video", "Video", 1));
@@ -92,6 +94,29 @@ TEST_F(QtListViewTest, ABatchOfRowsIsAddedAsOneByOne) {
   EXPECT_THROW(rows.AddRows(std::move(twice)), KeyError);
   EXPECT_EQ(rows.Count(), 5);
   EXPECT_THROW(rows.Add("Books", "again"), KeyError) << "the batch's keys are known";
+}
+
+// Rows whose keys the caller vouches for: written from their numbers when shown, a cell set
+// later wins, and a later Add still finds their keys.
+TEST_F(QtListViewTest, UniqueRowsAreKeptWithoutTextsAndTheirKeysStayKnown) {
+  std::vector<ListRow> batch;
+  batch.push_back(Row("/r/a/", "a", 1536, 0.0712, 1));
+  batch.push_back(Row("/r/", "files", 100, 1.0 / 32, 0));
+  rows.AddUniqueRows(std::move(batch));
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_EQ(QStringList({Shown(0, 1), Shown(0, 2), Shown(0, 3), Shown(1, 2)}),
+            QStringList({InUserLocale("1.5 kb"), InUserLocale("07.12%"), InUserLocale("100.00%"), InUserLocale("03.13%")}));
+  EXPECT_EQ(&rows.Item(1), &rows.Item(1));
+  rows.Item(1).SetSubItem(2, "given");
+  EXPECT_EQ(Shown(0, 2), "given");
+  EXPECT_EQ(rows.Item(1).SubItem(1), InUserLocale("1.5 kb"));
+  EXPECT_THROW(rows.Add("/r/a/", "again"), KeyError);
+  std::vector<ListRow> more;
+  more.push_back(Row("/r/b/", "b", 1));
+  rows.AddUniqueRows(std::move(more));
+  EXPECT_THROW(rows.Add("/r/b/", "again"), KeyError);
+  EXPECT_EQ(rows.Add("/r/c/", "c").SubItem(1), "");
+  EXPECT_EQ(rows.Count(), 4);
 }
 
 TEST_F(QtListViewTest, BadIndicesAndColumnsThrow) {

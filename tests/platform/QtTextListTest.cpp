@@ -4,6 +4,8 @@
 
 namespace {
 
+QString Shown(const QtTextList& list, int row) { return list.model()->index(row, 0).data().toString(); }
+
 TEST(QtTextListTest, LinesKeepTheirAddingOrder) {
   QtTextList list;
   for (const char* line : {"Other - c", "Other - d", "b:47.0%", "a:50.0%", "その他:3.0%"}) {
@@ -12,7 +14,7 @@ TEST(QtTextListTest, LinesKeepTheirAddingOrder) {
   ASSERT_EQ(list.ListCount(), 5);
   EXPECT_EQ(list.List(0), "Other - c");
   EXPECT_EQ(list.List(4), "その他:3.0%");
-  EXPECT_EQ(list.item(2)->text(), "b:47.0%");
+  EXPECT_EQ(Shown(list, 2), "b:47.0%");
   EXPECT_EQ(list.List(5), "");
   EXPECT_EQ(list.List(-1), "");
   list.Clear();
@@ -24,7 +26,7 @@ TEST(QtTextListTest, UndecodableBytesShowAsReplacementCharacters) {
   const QString line = QStringLiteral("Other - caf") + QChar(0xDCE9);
   list.AddItem(line);
   EXPECT_EQ(list.List(0), line);
-  EXPECT_EQ(list.item(0)->text(), QStringLiteral("Other - caf\uFFFD"));
+  EXPECT_EQ(Shown(list, 0), QStringLiteral("Other - caf\uFFFD"));
 }
 
 TEST(QtTextListTest, ABatchOfLinesFollowsTheLinesBeforeItInOrder) {
@@ -37,8 +39,19 @@ TEST(QtTextListTest, ABatchOfLinesFollowsTheLinesBeforeItInOrder) {
   ASSERT_EQ(list.ListCount(), 5);
   const QStringList given{list.List(0), list.List(1), list.List(2), list.List(3), list.List(4)};
   EXPECT_EQ(given, QStringList({"first", "Other - b", undecodable, "Other - a", "last"}));
-  EXPECT_EQ(list.item(2)->text(), QStringLiteral("Other - caf\uFFFD"));
-  EXPECT_EQ(list.item(3)->text(), "Other - a");
+  EXPECT_EQ(Shown(list, 2), QStringLiteral("Other - caf\uFFFD"));
+  EXPECT_EQ(Shown(list, 3), "Other - a");
+}
+
+TEST(QtTextListTest, PrefixedLinesReadAsJoined) {
+  QtTextList list;
+  list.AddItem("first");
+  list.AddPrefixed("Other - ", {"b", QStringLiteral("caf") + QChar(0xDCE9)});
+  list.AddPrefixed("Other - ", {});
+  ASSERT_EQ(list.ListCount(), 3);
+  EXPECT_EQ(list.List(1), "Other - b");
+  EXPECT_EQ(list.List(2), QStringLiteral("Other - caf") + QChar(0xDCE9));
+  EXPECT_EQ(Shown(list, 2), QStringLiteral("Other - caf\uFFFD"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ TEST(TipText, OthersListAtMostSoManyMembersThenHowManyMore) {
     others.Members.push_back({QStringLiteral("m%1").arg(i), QStringLiteral("/r/m%1/").arg(i), size, size / 100000});
     total += size;
   }
+  others.MemberCount = count;
   others.Size = total;
   others.Share = total / 100000;
   const QStringList lines = TipText::Slice(others, english).split('\n');

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QTest>
+
+#include "FolderPickerDialog.h"
+#include "TempTree.h"
+
+namespace {
+
+// root: start/inner, picked/deeper, a file "plain".
+class FolderPickerDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Folder("start");
+    tree.Folder("start/inner");
+    tree.Folder("picked");
+    tree.Folder("picked/deeper");
+    tree.File("plain", 10);
+    root = QString::fromUtf8(tree.Root());
+    root.chop(1);
+    Open(root + "/start");
+  }
+
+  void Open(const QString& start) {
+    dialog = std::make_unique<FolderPickerDialog>(nullptr, QStringLiteral("Select a folder."), start);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_NE(dialog->PathField(), nullptr);
+  }
+
+  // Confirms `typed` as the dialog's button does.
+  void Confirm(const QString& typed) {
+    dialog->PathField()->setText(typed);
+    dialog->accept();
+  }
+
+  QString ProblemShown() {
+    auto* box = dialog->findChild<QMessageBox*>(QStringLiteral("folderProblem"));
+    return box != nullptr ? box->text() : QString();
+  }
+
+  TempTree tree;
+  QString root;
+  std::unique_ptr<FolderPickerDialog> dialog;
+};
+
+// The dialog's list can hold a folder selected that is not the typed one: its completion
+// selects every typed prefix that names a folder, and under load an earlier one stays.
+// Qt's answer is then that folder; the confirmed text is the answer here.
+TEST_F(FolderPickerDialogTest, TypedFolderWinsOverTheListSelection) {
+  auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(model, nullptr);
+  list->selectionModel()->select(model->index(root + "/start/inner"),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  {
+    // The text arrives after the selection, as the last keys of a burst do.
+    const QSignalBlocker quiet(dialog->PathField());
+    dialog->PathField()->setText(root + "/picked/deeper");
+  }
+  ASSERT_EQ(dialog->selectedFiles().value(0), root + "/start/inner");  // what Qt would answer
+  QTest::keyClick(dialog->PathField(), Qt::Key_Return);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialog->Chosen(), root + "/picked/deeper");
+}
+
+// A key typed into the field takes back whatever the list held selected: Qt's own answer is
+// then the typed folder too.
+TEST_F(FolderPickerDialogTest, TypingClearsTheListSelection) {
+  auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  list->selectionModel()->select(model->index(root + "/start/inner"),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  dialog->PathField()->setFocus();
+  QTest::keyClicks(dialog->PathField(), root + "/picked");
+  EXPECT_EQ(dialog->selectedFiles(), QStringList{root + "/picked"});
+}
+
+TEST_F(FolderPickerDialogTest, ConfirmedTextIsResolved) {
+  const struct {
+    const char* why;
+    QString typed;
+    QString chosen;
+  } cases[] = {
+      {"an absolute path", root + "/picked", root + "/picked"},
+      {"a trailing slash", root + "/picked/", root + "/picked"},
+      {"relative to the folder shown", "inner", root + "/start/inner"},
+      {"up and over", "../picked/deeper", root + "/picked/deeper"},
+      {"the home folder", "~", QDir::cleanPath(QDir::homePath())},
+      {"nothing typed: the folder shown", "", root + "/start"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Open(root + "/start");
+    Confirm(c.typed);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted) << ProblemShown().toStdString();
+    EXPECT_EQ(dialog->Chosen(), c.chosen);
+  }
+}
+
+// A path that is not an existing folder keeps the dialog open and says what is wrong.
+TEST_F(FolderPickerDialogTest, NoFolderKeepsTheDialogOpenWithItsMessage) {
+  const struct {
+    QString typed;
+    QString message;
+  } cases[] = {
+      {root + "/missing", root + "/missing\nThis folder does not exist."},
+      {"plain", root + "/plain\nThis is not a folder."},
+  };
+  dialog->setDirectory(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    Confirm(c.typed);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog->Chosen().isEmpty());
+    EXPECT_EQ(ProblemShown(), c.message);
+    delete dialog->findChild<QMessageBox*>(QStringLiteral("folderProblem"));
+  }
+}
+
+}  // namespace
