@@ -49,6 +49,7 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   // before the first is added, so a stop leaves the node as it was.
   const QLocale locale;
   bool measured = false;
+  ByteTotal added = 0;  // by the folders made after the scan
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     if (records[i]) {
       continue;
@@ -68,7 +69,11 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
     records[i] = colFolderInfo.Find(node.key);
     if (records[i]) {
       Describe(node, names.at(static_cast<qsizetype>(i)), *records[i], locale);
+      added += records[i]->total;
     }
+  }
+  if (added != 0) {
+    AddToAncestors(sStartFolder, added);
   }
   std::vector<NewTreeNode> nodes;
   nodes.reserve(prepared.size());
@@ -137,6 +142,24 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
     // A stopped measurement added nothing: the placeholder goes back, so the node can be
     // opened again.
     oTreeView_->Nodes().Add(key, TreeRelationship::Child, QString(), TreeNode::kPlaceholder);
+  }
+}
+
+void cNodePopulater::AddToAncestors(const QString& key, ByteTotal bytes) {
+  colFolderInfo.AddUp(colFolderInfo.Id(key), bytes);
+  TreeNodeCollection& nodes = oTreeView_->Nodes();
+  const QString rootKey = nodes.Item(1).Key();
+  for (QString at = key; at.size() >= rootKey.size();) {
+    const std::optional<FolderInfo::Values> record = colFolderInfo.Find(at);
+    if (record) {
+      TreeNode& node = nodes.Item(at);
+      node.SetText(NodeText(GetFolderName(at), FolderInfo::ToDouble(record->total)));
+      node.SetTag(FolderInfo::Decimal(record->total));
+    }
+    if (at == rootKey) {
+      break;
+    }
+    at.truncate(at.lastIndexOf(QLatin1Char('/'), at.size() - 2) + 1);
   }
 }
 

@@ -99,6 +99,9 @@ class cNodePopulater {
   std::vector<NewTreeNode> PrepareChildren(const QString& sStartFolder, const QStringList& names,
                                            std::vector<std::optional<FolderInfo::Values>>& records) const;
   bool MeasureNewFolder(const QString& key);
+  // Adds `bytes` to the record of `key` and of every folder above it, and writes their nodes'
+  // texts and tags again: the tree, the list's shares and the pie then agree.
+  void AddToAncestors(const QString& key, ByteTotal bytes);
   bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
   static QString NodeText(const QString& name, double size, const QLocale& locale);

@@ -29,6 +29,8 @@ class TreeNode {
   // Free text the system keeps on the node (folder sizes as whole-number decimal text).
   virtual QString Tag() const = 0;
   virtual void SetTag(const QString& tag) = 0;
+  // Replaces the text given at Add (a folder's size measured again).
+  virtual void SetText(const QString& text) = 0;
   // The 1-based index that TreeNodeCollection::Remove and Item take.
   virtual int Index() const = 0;
   // The node's mark and the text that explains it (its tooltip and accessible description).

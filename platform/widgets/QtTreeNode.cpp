@@ -63,6 +63,14 @@ QtTreeNode* QtTreeNode::From(QTreeWidgetItem* item) {
   return item != nullptr && item->type() == kType ? static_cast<QtTreeNode*>(item) : nullptr;
 }
 
+void QtTreeNode::SetText(const QString& text) {
+  text_ = text;
+  display_ = FileName::ForDisplay(text);
+  if (treeWidget() != nullptr) {
+    emitDataChanged();
+  }
+}
+
 void QtTreeNode::SetMark(FolderMark mark, const QString& note) {
   mark_ = mark;
   note_ = note;

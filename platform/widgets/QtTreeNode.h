@@ -25,6 +25,7 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   QString Key() const override { return key_; }
   QString Tag() const override { return tag_; }
   void SetTag(const QString& tag) override { tag_ = tag; }
+  void SetText(const QString& text) override;
   int Index() const override { return index_ + 1; }
   void SetMark(FolderMark mark, const QString& note) override;
   FolderMark Mark() const override { return mark_; }
