@@ -12,6 +12,7 @@
 #include "DesktopFolderActions.h"
 #include "FontSetup.h"
 #include "PropertyBag.h"
+#include "WindowAccessible.h"
 #include "WindowLayout.h"
 
 namespace {
@@ -38,6 +39,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(grey);
+  WindowAccessible::Install();
   CreateControls();
   SetAccessibleTexts();
   SetTabOrder();
@@ -116,8 +118,10 @@ void Rizuroz_m::CreateControls() {
   for (const WindowLayout::Place& place : WindowLayout::kPlaces) {
     findChild<QWidget*>(QLatin1String(place.name), Qt::FindDirectChildrenOnly)->setGeometry(place.rect);
   }
-  // The four-column list is what the user came for: it lies over the legend list.
+  // The four-column list is what the user came for: it lies over the legend list, which is
+  // hidden, so that neither the keyboard nor a screen reader reaches what nobody can see.
   lvwFolders->raise();
+  List2->hide();
 
   connect(Cmd_Folder, &Command::Click, this, &Rizuroz_m::Cmd_Folder_Click);
   connect(Cmd_Exit, &Command::Click, this, &Rizuroz_m::Cmd_Exit_Click);

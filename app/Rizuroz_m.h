@@ -102,6 +102,8 @@ class Rizuroz_m : public QWidget {
   // The folder label's text for the chosen folder (empty before the first choice).
   QString FolderLabelText() const;
   void SetAccessibleTexts();
+  // The folder label's text, also its description for a screen reader.
+  void ShowFolderLabel(const QString& text);
 
   std::unique_ptr<cNodePopulater> oNodePopulater_;
   // The populater whose work runs: a new folder's one during its scan, else oNodePopulater_.

@@ -51,3 +51,9 @@ void Rizuroz_m::SetAccessibleTexts() {
   List2->setAccessibleName(QStringLiteral("凡例"));
   lbl_Folder->setAccessibleName(QStringLiteral("選んだフォルダ"));
 }
+
+void Rizuroz_m::ShowFolderLabel(const QString& text) {
+  lbl_Folder->setText(text);
+  // The name says what the label is; what it shows is read as its description.
+  lbl_Folder->setAccessibleDescription(text);
+}

@@ -31,7 +31,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
   RunPopulaterWork(path, [this, &path] {
     const QString previousFolder = shownFolder_;
     shownFolder_ = DisplayText::Name(path);
-    lbl_Folder->setText(FolderLabelText());
+    ShowFolderLabel(FolderLabelText());
     // The label is repainted now; other input is swallowed, so nothing re-enters this handler.
     QCoreApplication::processEvents();
     // The new populater replaces the old one only once its scan is complete: a stopped (or
@@ -59,7 +59,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
     }
     oNodePopulater_ = std::move(fresh);
     working_ = oNodePopulater_.get();
-    lbl_Folder->setText(FolderLabelText());
+    ShowFolderLabel(FolderLabelText());
     // The label says how many folders could not be read; their nodes say which and why.
     const std::uint32_t unread = oNodePopulater_->UnreadFolders();
     lbl_Folder->setToolTip(unread == 0 ? QString()
@@ -103,7 +103,7 @@ void Rizuroz_m::RunPopulaterWork(const QString& path, const std::function<void()
   inputGuard_.reset();
   working_ = nullptr;
   // A measurement shows its progress in the label; afterwards it names the folder again.
-  lbl_Folder->setText(FolderLabelText());
+  ShowFolderLabel(FolderLabelText());
   if (exitPending_ || closePending_) {
     // The work was stopped for it. A close ends the program as the exit button does: freeing
     // the caches of a large tree one by one would keep the user waiting.
@@ -153,8 +153,8 @@ QString Rizuroz_m::FolderLabelText() const {
 }
 
 void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
-  lbl_Folder->setText(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
-                                            counters.bytes.load(std::memory_order_relaxed)));
+  ShowFolderLabel(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
+                                        counters.bytes.load(std::memory_order_relaxed)));
   // Repaints and a request to close get through; of the user's input only Escape does (the
   // input guard swallows the rest), so nothing re-enters the window.
   QCoreApplication::processEvents();

@@ -40,4 +40,7 @@ class TreeNode {
   }
   virtual FolderMark Mark() const { return FolderMark::None; }
   virtual QString Note() const { return {}; }
+  // What a screen reader reads after the node's text: its marks (unread, incomplete,
+  // another file system) in words; empty for none. Trees that read nothing aloud ignore it.
+  virtual void SetDescription(const QString& text) { (void)text; }
 };

@@ -8,6 +8,7 @@
 
 #include "FontSetup.h"
 #include "OleColors.h"
+#include "PictureBoxAccessible.h"
 #include "WedgeGeometry.h"
 
 namespace {
@@ -22,6 +23,7 @@ double SaneRatio(double ratio) { return std::isfinite(ratio) && ratio > 0.0 ? ra
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   FontSetup::Install();
+  PictureBoxAccessible::Install();
   font_ = FontSetup::DesignFont();
   fontName_ = FontSetup::DesignFamily();
   // The image covers the whole widget, so Qt need not clear it before each paint.
@@ -123,4 +125,5 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
   painter.drawImage(QPointF(0, 0), Canvas());
+  PaintFocusRing(painter);
 }

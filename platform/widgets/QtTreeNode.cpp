@@ -74,6 +74,7 @@ void QtTreeNode::SetText(const QString& text) {
 void QtTreeNode::SetMark(FolderMark mark, const QString& note) {
   mark_ = mark;
   note_ = note;
+  SetDescription(note);  // what a screen reader reads after the text
   if (treeWidget() != nullptr) {
     emitDataChanged();  // the icon is drawn anew
   }
@@ -86,13 +87,12 @@ QVariant QtTreeNode::data(int column, int role) const {
   if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
     return display_;
   }
-  if (column == 0 && mark_ != FolderMark::None) {
-    if (role == Qt::DecorationRole) {
-      return MarkIcon(mark_);
-    }
-    if (role == Qt::AccessibleDescriptionRole) {
-      return note_;
-    }
+  if (column == 0 && role == Qt::DecorationRole && mark_ != FolderMark::None) {
+    return MarkIcon(mark_);
   }
   return QTreeWidgetItem::data(column, role);
+}
+
+void QtTreeNode::SetDescription(const QString& text) {
+  setData(0, Qt::AccessibleDescriptionRole, text.isEmpty() ? QVariant() : QVariant(text));
 }

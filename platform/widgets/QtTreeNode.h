@@ -30,6 +30,8 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   void SetMark(FolderMark mark, const QString& note) override;
   FolderMark Mark() const override { return mark_; }
   QString Note() const override { return note_; }
+  // Kept in the item's own storage, which only described nodes then use.
+  void SetDescription(const QString& text) override;
 
   QVariant data(int column, int role) const override;
 
