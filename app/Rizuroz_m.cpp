@@ -41,11 +41,13 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   setPalette(grey);
   WindowAccessible::Install();
   CreateControls();
+  run_ = std::make_unique<PopulaterRun>(Cmd_Exit, [this] { Cmd_Exit_Click(); });
   SetAccessibleTexts();
   SetTabOrder();
   Form_Load();
   CentreOnScreen();
-  trvFolders->setFocus();
+  // The first thing to do is to pick a folder: Space or Enter does it at once.
+  Cmd_Folder->setFocus();
 }
 
 Rizuroz_m::~Rizuroz_m() { Form_Unload(); }
@@ -135,8 +137,10 @@ void Rizuroz_m::CreateControls() {
 }
 
 void Rizuroz_m::SetTabOrder() {
-  // Labels take no focus; the rest follow the window's tab indices.
-  QWidget* order[] = {trvFolders, picGraph, List2, lvwFolders, Cmd_Folder, Cmd_Exit};
+  // Labels take no focus, nor does the legend list, which lies hidden under the four-column
+  // list; the rest follow the window's tab indices.
+  List2->setFocusPolicy(Qt::NoFocus);
+  QWidget* order[] = {trvFolders, picGraph, lvwFolders, Cmd_Folder, Cmd_Exit};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }

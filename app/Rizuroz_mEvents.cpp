@@ -18,7 +18,7 @@
 #include "Rizuroz_m.h"
 
 void Rizuroz_m::Cmd_Folder_Click() {
-  if (populaterWork_ > 0) {
+  if (run_->Active()) {
     return;  // no input reaches the window while the populater works; never replace it then
   }
   const QString path = Rizuroz_B::BrowseForFolder(this, QStringLiteral("Select a folder."), 1,
@@ -41,24 +41,24 @@ void Rizuroz_m::Cmd_Folder_Click() {
     fresh->SetBreakdownTargets(lvwFolders, List2, font().family());
     fresh->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });
     bool complete = false;
-    working_ = fresh.get();
+    run_->SetWorking(fresh.get());
     try {
-      if (!stopAsked_) {
+      if (!run_->StopAsked()) {
         fresh->SetRoot(path);
         complete = !fresh->Stopped();
       }
     } catch (...) {
-      working_ = oNodePopulater_.get();
+      run_->SetWorking(oNodePopulater_.get());
       shownFolder_ = previousFolder;
       throw;
     }
     if (!complete) {
-      working_ = oNodePopulater_.get();
+      run_->SetWorking(oNodePopulater_.get());
       shownFolder_ = previousFolder;
       return;
     }
     oNodePopulater_ = std::move(fresh);
-    working_ = oNodePopulater_.get();
+    run_->SetWorking(oNodePopulater_.get());
     ShowFolderLabel(FolderLabelText());
     // The label says how many folders could not be read; their nodes say which and why.
     const std::uint32_t unread = oNodePopulater_->UnreadFolders();
@@ -76,39 +76,29 @@ void Rizuroz_m::Cmd_Folder_Click() {
 }
 
 void Rizuroz_m::RunPopulaterWork(const QString& path, const std::function<void()>& work) {
-  if (populaterWork_ == 0) {
-    stopAsked_ = false;
+  if (!run_->Active()) {
     workPath_ = path;
     failure_.clear();
-    working_ = oNodePopulater_.get();
-    inputGuard_ = std::make_unique<ScanInputGuard>([this] { StopPopulaterWork(); });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
   }
-  ++populaterWork_;
-  try {
-    work();
-  } catch (const std::exception& error) {
-    // An error from the scan or the tree (out of memory, a folder that cannot be opened) must
-    // not end the program from inside an event handler: what was built stays, and the user
-    // is told once the work is over, when input reaches the window again.
-    if (failure_.isEmpty()) {
-      failure_ = FailureText(workPath_, error);
+  const bool outermost = run_->Run(oNodePopulater_.get(), [&] {
+    try {
+      work();
+    } catch (const std::exception& error) {
+      // What was built up to the error stays; the user is told once the work is over, when
+      // input reaches the window again.
+      if (failure_.isEmpty()) {
+        failure_ = FailureText(workPath_, error);
+      }
     }
+  });
+  if (!outermost) {
+    return;  // an inner run
   }
-  --populaterWork_;
-  if (populaterWork_ > 0) {
-    return;
-  }
-  QApplication::restoreOverrideCursor();
-  inputGuard_.reset();
-  working_ = nullptr;
   // A measurement shows its progress in the label; afterwards it names the folder again.
   ShowFolderLabel(FolderLabelText());
-  if (exitPending_ || closePending_) {
+  if (run_->TakeEnd()) {
     // The work was stopped for it. A close ends the program as the exit button does: freeing
     // the caches of a large tree one by one would keep the user waiting.
-    exitPending_ = false;
-    closePending_ = false;
     Cmd_Exit_Click();
     return;
   }
@@ -141,13 +131,6 @@ void Rizuroz_m::ShowFailure(const QString& text) {
   box.exec();
 }
 
-void Rizuroz_m::StopPopulaterWork() {
-  stopAsked_ = true;
-  if (working_ != nullptr) {
-    working_->RequestStop();
-  }
-}
-
 QString Rizuroz_m::FolderLabelText() const {
   return shownFolder_.isEmpty() ? QString() : FileName::Isolated(shownFolder_);
 }
@@ -162,9 +145,8 @@ void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
 
 void Rizuroz_m::Cmd_Exit_Click() {
   hide();
-  if (populaterWork_ > 0) {
-    exitPending_ = true;  // the program ends as soon as the stopped work has returned
-    StopPopulaterWork();
+  if (run_->Active()) {
+    run_->EndWhenDone();  // the program ends as soon as the stopped work has returned
     return;
   }
   // The operating system takes the caches back when the process ends: walking them to free
@@ -174,11 +156,10 @@ void Rizuroz_m::Cmd_Exit_Click() {
 }
 
 void Rizuroz_m::closeEvent(QCloseEvent* event) {
-  if (populaterWork_ > 0) {
+  if (run_->Active()) {
     // The work stops; the program ends once it has returned.
     hide();
-    closePending_ = true;
-    StopPopulaterWork();
+    run_->EndWhenDone();
     event->ignore();
     return;
   }
@@ -215,10 +196,8 @@ void Rizuroz_m::trvFolders_Expand(TreeNode& node) {
   // and leaves the node closed, as it was.
   RunPopulaterWork(node.Key(), [this, &node] {
     oNodePopulater_->ExpandNode(node);
-    if (stopAsked_) {
-      if (auto* item = dynamic_cast<QTreeWidgetItem*>(&node); item != nullptr && item->isExpanded()) {
-        trvFolders->collapseItem(item);
-      }
+    if (run_->StopAsked()) {
+      trvFolders->Collapse(node);
     }
   });
 }
@@ -230,7 +209,7 @@ void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
   RunPopulaterWork(node.Key(), [this, &node] {
     trvFolders_Expand(node);
     // A stopped measurement keeps the breakdown shown.
-    if (!stopAsked_) {
+    if (!run_->StopAsked()) {
       oNodePopulater_->GraphNode(node, *picGraph);
       shownKey_ = node.Key();
     }

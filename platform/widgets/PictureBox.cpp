@@ -126,4 +126,11 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   painter.setClipRegion(event->region());
   painter.drawImage(QPointF(0, 0), Canvas());
   PaintFocusRing(painter);
+  if (hasFocus()) {
+    // The box's own mark, also when no slice is there to ring: a dotted frame along the
+    // edge, light on the chart's dark background, on the screen only, never in the drawing.
+    painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
 }

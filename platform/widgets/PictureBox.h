@@ -93,6 +93,7 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   // The device pixel ratio the image is made for; a seam for tests of high-resolution screens.
   virtual double DeviceRatio() const { return devicePixelRatioF(); }
 
+  // The drawing, and while the box has the keyboard focus a dotted frame along its edge.
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -46,13 +46,13 @@ void PictureBox::keyPressEvent(QKeyEvent* event) {
 
 void PictureBox::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  update(FocusRingRect());
+  update();  // the ring and the frame along the edge
   AnnounceCurrent();
 }
 
 void PictureBox::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  update(FocusRingRect());
+  update();
 }
 
 void PictureBox::AnnounceCurrent() {

@@ -196,7 +196,12 @@ def list_rows():
 
 
 subprocess.run(["xdotool", "windowfocus", "--sync", os.environ["RIZUROZ_WINDOW"]], check=False)
-tree.queryComponent().grabFocus()
+# The window starts with the folder button focused: Tab goes on to Exit, then the tree.
+for _ in range(6):
+    if pyatspi.STATE_FOCUSED in states(tree):
+        break
+    key("Tab")
+    pump(0.3)
 wait_for("the tree did not take the focus", lambda: pyatspi.STATE_FOCUSED in states(tree))
 # Home puts the tree on its first node, the root; once the selection rests the list shows
 # the root's breakdown (and while it is made no key counts).
