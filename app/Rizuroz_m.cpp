@@ -12,6 +12,7 @@
 #include "DesktopFolderActions.h"
 #include "FontSetup.h"
 #include "PropertyBag.h"
+#include "WindowAccessible.h"
 #include "WindowLayout.h"
 
 namespace {
@@ -38,12 +39,15 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(grey);
+  WindowAccessible::Install();
   CreateControls();
+  run_ = std::make_unique<PopulaterRun>(Cmd_Exit, [this] { Cmd_Exit_Click(); });
   SetAccessibleTexts();
   SetTabOrder();
   Form_Load();
   CentreOnScreen();
-  trvFolders->setFocus();
+  // The first thing to do is to pick a folder: Space or Enter does it at once.
+  Cmd_Folder->setFocus();
 }
 
 Rizuroz_m::~Rizuroz_m() { Form_Unload(); }
@@ -116,8 +120,10 @@ void Rizuroz_m::CreateControls() {
   for (const WindowLayout::Place& place : WindowLayout::kPlaces) {
     findChild<QWidget*>(QLatin1String(place.name), Qt::FindDirectChildrenOnly)->setGeometry(place.rect);
   }
-  // The four-column list is what the user came for: it lies over the legend list.
+  // The four-column list is what the user came for: it lies over the legend list, which is
+  // hidden, so that neither the keyboard nor a screen reader reaches what nobody can see.
   lvwFolders->raise();
+  List2->hide();
 
   connect(Cmd_Folder, &Command::Click, this, &Rizuroz_m::Cmd_Folder_Click);
   connect(Cmd_Exit, &Command::Click, this, &Rizuroz_m::Cmd_Exit_Click);
@@ -131,8 +137,10 @@ void Rizuroz_m::CreateControls() {
 }
 
 void Rizuroz_m::SetTabOrder() {
-  // Labels take no focus; the rest follow the window's tab indices.
-  QWidget* order[] = {trvFolders, picGraph, List2, lvwFolders, Cmd_Folder, Cmd_Exit};
+  // Labels take no focus, nor does the legend list, which lies hidden under the four-column
+  // list; the rest follow the window's tab indices.
+  List2->setFocusPolicy(Qt::NoFocus);
+  QWidget* order[] = {trvFolders, picGraph, lvwFolders, Cmd_Folder, Cmd_Exit};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }

@@ -13,7 +13,7 @@
 #include "QtListView.h"
 #include "QtTextList.h"
 #include "QtTreeView.h"
-#include "ScanInputGuard.h"
+#include "PopulaterRun.h"
 #include "cNodePopulater.h"
 
 // The program's single window: a fixed 593 × 569 client area with the folder and exit
@@ -82,25 +82,19 @@ class Rizuroz_m : public QWidget {
   void PaintBackground();
   void CentreOnScreen();
   void ShowScanProgress(const ScanCounters& counters);
-  // Runs `work` (a call on the populater) under the guard that every measurement shares:
-  // while any runs, the populater is not destroyed and a request to close waits; the busy
-  // cursor shows. At the end of the outermost run the folder label shows the chosen folder
-  // again and a close asked for meanwhile takes effect. An error of `work` is dropped:
-  // what was built up to it stays.
-  // While it runs, user input is swallowed but for Escape, which stops the work (as a
-  // request to close or to exit does).
+  // Runs `work` (a call on the populater) as a PopulaterRun: while any runs, the populater
+  // is not destroyed and a request to close or to exit waits for it to stop. At the end of
+  // the outermost run the folder label shows the chosen folder again and an end asked for
+  // meanwhile takes effect.
   void RunPopulaterWork(const std::function<void()>& work);
-  // Asks the populater's work under way to stop.
-  void StopPopulaterWork();
   // The folder label's text for the chosen folder (empty before the first choice).
   QString FolderLabelText() const;
   void SetAccessibleTexts();
+  // The folder label's text, also its description for a screen reader.
+  void ShowFolderLabel(const QString& text);
 
   std::unique_ptr<cNodePopulater> oNodePopulater_;
-  // The populater whose work runs: a new folder's one during its scan, else oNodePopulater_.
-  cNodePopulater* working_ = nullptr;
-  std::unique_ptr<ScanInputGuard> inputGuard_;  // while the populater works
-  bool stopAsked_ = false;  // during the outermost populater work
+  std::unique_ptr<PopulaterRun> run_;  // made with the exit button it lets through
   // The populater the exit button let go of: never walked while the program ends, destroyed
   // with the window only where the end was replaced (tests).
   std::unique_ptr<cNodePopulater> released_;
@@ -108,9 +102,6 @@ class Rizuroz_m : public QWidget {
   std::function<void()> endProgram_;
   DirectoryLister* lister_ = nullptr;
   QString shownFolder_;  // the chosen folder as the label shows it
-  int populaterWork_ = 0;  // nesting depth of RunPopulaterWork
-  bool closePending_ = false;
-  bool exitPending_ = false;
   bool centred_ = false;  // with the frame, at the first show
   QString shownKey_;  // the folder whose breakdown the chart shows
   std::unique_ptr<FolderActions> folderActions_;

@@ -8,7 +8,7 @@ void Rizuroz_m::SetFolderActions(std::unique_ptr<FolderActions> actions) { folde
 
 void Rizuroz_m::trvFolders_NodeChosen(TreeNode& node) {
   // A key selection's pause can end during a scan's repaints; the tree is being rebuilt then.
-  if (populaterWork_ > 0) {
+  if (run_->Active()) {
     return;
   }
   trvFolders_NodeClick(node);
@@ -16,7 +16,7 @@ void Rizuroz_m::trvFolders_NodeChosen(TreeNode& node) {
 
 void Rizuroz_m::picGraph_SliceClick(int index) {
   const PieMap& map = picGraph->Map();
-  if (populaterWork_ > 0 || !oNodePopulater_ || index < 0 || index >= static_cast<int>(map.Slices.size())) {
+  if (run_->Active() || !oNodePopulater_ || index < 0 || index >= static_cast<int>(map.Slices.size())) {
     return;
   }
   // "その他" has no key; "ファイル" carries the key of the folder shown.
@@ -35,7 +35,7 @@ void Rizuroz_m::picGraph_SliceClick(int index) {
 }
 
 void Rizuroz_m::ShowFolderMenu(const QString& key, QPoint global) {
-  if (populaterWork_ > 0 || key.isEmpty() || !folderActions_) {
+  if (run_->Active() || key.isEmpty() || !folderActions_) {
     return;
   }
   FolderMenu::Popup(this, *folderActions_, key, global);
@@ -50,4 +50,10 @@ void Rizuroz_m::SetAccessibleTexts() {
   picGraph->setAccessibleName(QStringLiteral("円グラフ"));
   List2->setAccessibleName(QStringLiteral("凡例"));
   lbl_Folder->setAccessibleName(QStringLiteral("選んだフォルダ"));
+}
+
+void Rizuroz_m::ShowFolderLabel(const QString& text) {
+  lbl_Folder->setText(text);
+  // The name says what the label is; what it shows is read as its description.
+  lbl_Folder->setAccessibleDescription(text);
 }

@@ -11,7 +11,7 @@
 #include "Rizuroz_m.h"
 
 void Rizuroz_m::Cmd_Folder_Click() {
-  if (populaterWork_ > 0) {
+  if (run_->Active()) {
     return;  // no input reaches the window while the populater works; never replace it then
   }
   const QString path = Rizuroz_B::BrowseForFolder(this, QStringLiteral("Select a folder."), 1,
@@ -24,7 +24,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
   RunPopulaterWork([this, &path] {
     const QString previousFolder = shownFolder_;
     shownFolder_ = DisplayText::Name(path);
-    lbl_Folder->setText(FolderLabelText());
+    ShowFolderLabel(FolderLabelText());
     // The label is repainted now; other input is swallowed, so nothing re-enters this handler.
     QCoreApplication::processEvents();
     // The new populater replaces the old one only once its scan is complete: a stopped (or
@@ -34,25 +34,25 @@ void Rizuroz_m::Cmd_Folder_Click() {
     fresh->SetBreakdownTargets(lvwFolders, List2, font().family());
     fresh->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });
     bool complete = false;
-    working_ = fresh.get();
+    run_->SetWorking(fresh.get());
     try {
-      if (!stopAsked_) {
+      if (!run_->StopAsked()) {
         fresh->SetRoot(path);
         complete = !fresh->Stopped();
       }
     } catch (...) {
-      working_ = oNodePopulater_.get();
+      run_->SetWorking(oNodePopulater_.get());
       shownFolder_ = previousFolder;
       throw;
     }
     if (!complete) {
-      working_ = oNodePopulater_.get();
+      run_->SetWorking(oNodePopulater_.get());
       shownFolder_ = previousFolder;
       return;
     }
     oNodePopulater_ = std::move(fresh);
-    working_ = oNodePopulater_.get();
-    lbl_Folder->setText(FolderLabelText());
+    run_->SetWorking(oNodePopulater_.get());
+    ShowFolderLabel(FolderLabelText());
     oNodePopulater_->PopulateNode(path);
     // The new root is selected and broken down, as a click on it does: the chart and the
     // list never show a folder of the tree that was replaced.
@@ -64,41 +64,15 @@ void Rizuroz_m::Cmd_Folder_Click() {
 }
 
 void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
-  if (populaterWork_ == 0) {
-    stopAsked_ = false;
-    working_ = oNodePopulater_.get();
-    inputGuard_ = std::make_unique<ScanInputGuard>([this] { StopPopulaterWork(); });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!run_->Run(oNodePopulater_.get(), work)) {
+    return;  // an inner run
   }
-  ++populaterWork_;
-  try {
-    work();
-  } catch (const std::exception&) {
-    // An error from the scan or the tree (out of memory, a tree widget refusing a node)
-    // must not end the program from inside an event handler: what was built stays.
-  }
-  --populaterWork_;
-  if (populaterWork_ > 0) {
-    return;
-  }
-  QApplication::restoreOverrideCursor();
-  inputGuard_.reset();
-  working_ = nullptr;
   // A measurement shows its progress in the label; afterwards it names the folder again.
-  lbl_Folder->setText(FolderLabelText());
-  if (exitPending_ || closePending_) {
+  ShowFolderLabel(FolderLabelText());
+  if (run_->TakeEnd()) {
     // The work was stopped for it. A close ends the program as the exit button does: freeing
     // the caches of a large tree one by one would keep the user waiting.
-    exitPending_ = false;
-    closePending_ = false;
     Cmd_Exit_Click();
-  }
-}
-
-void Rizuroz_m::StopPopulaterWork() {
-  stopAsked_ = true;
-  if (working_ != nullptr) {
-    working_->RequestStop();
   }
 }
 
@@ -107,8 +81,8 @@ QString Rizuroz_m::FolderLabelText() const {
 }
 
 void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
-  lbl_Folder->setText(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
-                                            counters.bytes.load(std::memory_order_relaxed)));
+  ShowFolderLabel(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
+                                        counters.bytes.load(std::memory_order_relaxed)));
   // Repaints and a request to close get through; of the user's input only Escape does (the
   // input guard swallows the rest), so nothing re-enters the window.
   QCoreApplication::processEvents();
@@ -116,9 +90,8 @@ void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
 
 void Rizuroz_m::Cmd_Exit_Click() {
   hide();
-  if (populaterWork_ > 0) {
-    exitPending_ = true;  // the program ends as soon as the stopped work has returned
-    StopPopulaterWork();
+  if (run_->Active()) {
+    run_->EndWhenDone();  // the program ends as soon as the stopped work has returned
     return;
   }
   // The operating system takes the caches back when the process ends: walking them to free
@@ -128,11 +101,10 @@ void Rizuroz_m::Cmd_Exit_Click() {
 }
 
 void Rizuroz_m::closeEvent(QCloseEvent* event) {
-  if (populaterWork_ > 0) {
+  if (run_->Active()) {
     // The work stops; the program ends once it has returned.
     hide();
-    closePending_ = true;
-    StopPopulaterWork();
+    run_->EndWhenDone();
     event->ignore();
     return;
   }
@@ -169,10 +141,8 @@ void Rizuroz_m::trvFolders_Expand(TreeNode& node) {
   // and leaves the node closed, as it was.
   RunPopulaterWork([this, &node] {
     oNodePopulater_->ExpandNode(node);
-    if (stopAsked_) {
-      if (auto* item = dynamic_cast<QTreeWidgetItem*>(&node); item != nullptr && item->isExpanded()) {
-        trvFolders->collapseItem(item);
-      }
+    if (run_->StopAsked()) {
+      trvFolders->Collapse(node);
     }
   });
 }
@@ -184,7 +154,7 @@ void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
   RunPopulaterWork([this, &node] {
     trvFolders_Expand(node);
     // A stopped measurement keeps the breakdown shown.
-    if (!stopAsked_) {
+    if (!run_->StopAsked()) {
       oNodePopulater_->GraphNode(node, *picGraph);
       shownKey_ = node.Key();
     }

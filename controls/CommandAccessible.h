@@ -16,6 +16,9 @@ class CommandAccessible : public QAccessibleWidget {
   // Makes every Command answer with this interface; called by each new Command.
   static void Install();
 
+  // The caption is the button's name, not a child of its own.
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override;
   QAccessible::State state() const override;
   QStringList actionNames() const override;

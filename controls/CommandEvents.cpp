@@ -158,8 +158,13 @@ void Command::OnLostFocus() {
   PaintFace(Normal);
 }
 
+// The poll sees the pointer where it is: over the control, it counts as arrived even when no
+// move reached the control (a dialog closed under it, a scan swallowed its moves), so that
+// the next press and release click; elsewhere, as gone.
 void Command::TmrMouse_Timer() {
-  if (!PointerOver()) {
+  if (PointerOver()) {
+    OnMouseMove();
+  } else {
     MouseLeave();
   }
 }

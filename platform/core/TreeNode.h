@@ -26,4 +26,7 @@ class TreeNode {
   virtual void SetTag(const QString& tag) = 0;
   // The 1-based index that TreeNodeCollection::Remove and Item take.
   virtual int Index() const = 0;
+  // What a screen reader reads after the node's text: its marks (unread, incomplete,
+  // another file system) in words; empty for none. Trees that read nothing aloud ignore it.
+  virtual void SetDescription(const QString& text) { (void)text; }
 };

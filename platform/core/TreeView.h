@@ -11,4 +11,6 @@ class TreeView {
   virtual TreeNodeCollection& Nodes() = 0;
   // The selected node, or nullptr; inside the NodeClick event, the clicked node.
   virtual TreeNode* SelectedItem() = 0;
+  // Shows `node` closed, its children hidden (they stay in the tree); a closed node stays so.
+  virtual void Collapse(TreeNode& node) = 0;
 };

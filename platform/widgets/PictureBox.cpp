@@ -8,6 +8,7 @@
 
 #include "FontSetup.h"
 #include "OleColors.h"
+#include "PictureBoxAccessible.h"
 #include "WedgeGeometry.h"
 
 namespace {
@@ -22,6 +23,7 @@ double SaneRatio(double ratio) { return std::isfinite(ratio) && ratio > 0.0 ? ra
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   FontSetup::Install();
+  PictureBoxAccessible::Install();
   font_ = FontSetup::DesignFont();
   fontName_ = FontSetup::DesignFamily();
   // The image covers the whole widget, so Qt need not clear it before each paint.
@@ -123,4 +125,12 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
   painter.drawImage(QPointF(0, 0), Canvas());
+  PaintFocusRing(painter);
+  if (hasFocus()) {
+    // The box's own mark, also when no slice is there to ring: a dotted frame along the
+    // edge, light on the chart's dark background, on the screen only, never in the drawing.
+    painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
 }

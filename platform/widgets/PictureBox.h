@@ -25,7 +25,12 @@
 //
 // The map of the pie last drawn answers the pointer: hovering a slice shows its tooltip
 // (TipText::Slice), a left click on a slice shows the same tooltip for "その他" and raises
-// SliceClick. The accessible description lists the slices with their shares.
+// SliceClick. The accessible description lists the slices with their shares, and each slice
+// is a child of the accessible chart (PictureBoxAccessible).
+//
+// With the keyboard focus, the chart has a current slice, ringed around its label: Left and
+// Up go to the one drawn before, Right and Down to the one after (Home, End to the ends), each
+// move announced to assistive technology; Enter or Space acts on it as a left click does.
 class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   Q_OBJECT
 
@@ -47,6 +52,11 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   const PieMap& Map() const { return map_; }
   // The index into Map().Slices under `at` (widget pixels), or -1.
   int SliceAt(QPointF at) const;
+  // The slice the keyboard is on (an index into Map().Slices), or -1 when there is none.
+  int CurrentSlice() const { return current_; }
+  // Moves the keyboard to slice `index` (clamped to the slices), rings it and, while the
+  // chart has the focus, announces it.
+  void SetCurrentSlice(int index);
   double ScaleWidth() const override { return width(); }
   double ScaleHeight() const override { return height(); }
   void SetFillColor(OleColor color) override { fillColor_ = color; }
@@ -83,11 +93,21 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   // The device pixel ratio the image is made for; a seam for tests of high-resolution screens.
   virtual double DeviceRatio() const { return devicePixelRatioF(); }
 
+  // The drawing, and while the box has the keyboard focus a dotted frame along its edge.
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The ring around the current slice's label, painted over the picture while focused.
+  void PaintFocusRing(QPainter& painter) const;
+  QRect FocusRingRect() const;
+  // A click on slice `index`, from the pointer at `global` or from the keyboard.
+  void ActOnSlice(int index, QPoint global);
+  void AnnounceCurrent();
   // The image, first remade if the widget's size or pixel ratio changed since it was made.
   QImage& Canvas() const;
   QColor Resolve(OleColor color) const;
@@ -103,4 +123,5 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   QString fontName_;
   double currentX_ = 0;
   double currentY_ = 0;
+  int current_ = -1;
 };

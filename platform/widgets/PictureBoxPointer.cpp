@@ -1,4 +1,5 @@
 // The pointer half of PictureBox: the map of the drawn pie, its tooltips and clicks.
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -9,8 +10,18 @@
 #include "TipText.h"
 
 void PictureBox::SetPieMap(const PieMap& map) {
+  const QRect oldRing = FocusRingRect();
   map_ = map;
   setAccessibleDescription(TipText::Description(map_));
+  // A new pie starts at its first slice; the keyboard user hears it when the chart is focused.
+  current_ = map_.Slices.empty() ? -1 : 0;
+  update(oldRing);
+  update(FocusRingRect());
+  if (QAccessible::isActive()) {
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+  }
+  AnnounceCurrent();
 }
 
 int PictureBox::SliceAt(QPointF at) const { return PieHitTest::SliceAt(map_, at); }
@@ -40,10 +51,13 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   if (index < 0) {
     return;
   }
+  ActOnSlice(index, event->globalPosition().toPoint());
+}
+
+void PictureBox::ActOnSlice(int index, QPoint global) {
   const PieMap::Slice& slice = map_.Slices[static_cast<std::size_t>(index)];
   if (!slice.Members.empty()) {
     // After the release is through: the tooltip hides on the pointer events of this click.
-    const QPoint global = event->globalPosition().toPoint();
     const QString tip = TipText::ForToolTip(TipText::Slice(slice));
     QTimer::singleShot(0, this, [this, global, tip] { QToolTip::showText(global, tip, this); });
   }

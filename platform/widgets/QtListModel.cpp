@@ -162,6 +162,12 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole) {
     return ToolTip(row);
   }
+  if (role == Qt::AccessibleDescriptionRole) {
+    // A screen reader that reads a cell alone says which column it stands in. A row's marks
+    // (unread, incomplete, another file system), once rows carry them, follow the name's
+    // column here, as the tree's nodes give theirs (TreeNode::SetDescription).
+    return headers_[static_cast<std::size_t>(index.column())];
+  }
   if (role != Qt::DisplayRole) {
     return {};
   }

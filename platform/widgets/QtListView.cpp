@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QPainter>
 
 QtListView::QtListView(QWidget* parent) : QTreeView(parent) {
   setModel(&model_);
@@ -55,4 +56,25 @@ void QtListView::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint global = byKey ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos();
   event->accept();
   emit ContextMenu(model_.RowAt(index.row()).Key(), global);
+}
+
+void QtListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (!hasFocus()) {
+    return;
+  }
+  QPainter painter(viewport());
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void QtListView::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  viewport()->update();
+}
+
+void QtListView::focusOutEvent(QFocusEvent* event) {
+  QTreeView::focusOutEvent(event);
+  viewport()->update();
 }

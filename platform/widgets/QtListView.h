@@ -30,6 +30,10 @@ class QtListView : public QTreeView, public ListView {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // While the list has the keyboard focus, a dotted frame inside its edge shows it, rows or none.
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void OnHeaderClicked(int column);

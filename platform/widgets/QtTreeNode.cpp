@@ -27,3 +27,7 @@ QVariant QtTreeNode::data(int column, int role) const {
   }
   return QTreeWidgetItem::data(column, role);
 }
+
+void QtTreeNode::SetDescription(const QString& text) {
+  setData(0, Qt::AccessibleDescriptionRole, text.isEmpty() ? QVariant() : QVariant(text));
+}

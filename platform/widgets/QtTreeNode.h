@@ -26,6 +26,8 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   QString Tag() const override { return tag_; }
   void SetTag(const QString& tag) override { tag_ = tag; }
   int Index() const override { return index_ + 1; }
+  // Kept in the item's own storage, which only described nodes then use.
+  void SetDescription(const QString& text) override;
 
   QVariant data(int column, int role) const override;
 

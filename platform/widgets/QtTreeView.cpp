@@ -32,6 +32,13 @@ TreeNode* QtTreeView::SelectedItem() {
   return selected.isEmpty() ? nullptr : QtTreeNode::From(selected.first());
 }
 
+void QtTreeView::Collapse(TreeNode& node) {
+  auto* item = dynamic_cast<QTreeWidgetItem*>(&node);
+  if (item != nullptr && item->isExpanded()) {
+    collapseItem(item);
+  }
+}
+
 void QtTreeView::Reveal(TreeNode& node) {
   auto* item = dynamic_cast<QTreeWidgetItem*>(&node);
   if (item == nullptr) {

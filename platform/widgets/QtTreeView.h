@@ -22,6 +22,7 @@ class QtTreeView : public QTreeWidget, public TreeView {
 
   TreeNodeCollection& Nodes() override { return nodes_; }
   TreeNode* SelectedItem() override;
+  void Collapse(TreeNode& node) override;
 
   // Opens the path to `node` (each ancestor is expanded, raising Expand), selects it and
   // scrolls to it. A pending KeySelect is dropped.

@@ -42,16 +42,15 @@ TEST_F(MainWindow, ControlsSitWhereTheTableSaysInTabOrder) {
   EXPECT_EQ(order, (QStringList{"Cmd_Folder", "trvFolders", "picGraph", "List2", "Cmd_Exit", "lbl_URL", "lbl9",
                                 "lbl_Folder", "lvwFolders"}));
 
+  // The window starts with the folder button focused; Tab visits only what can be seen,
+  // in the tab indices' order, and comes round again.
+  EXPECT_EQ(QApplication::focusWidget(), window->Cmd_Folder);
   QStringList tabs;
-  QWidget* at = window->trvFolders;
-  for (int i = 0; i < 6; ++i, at = at->nextInFocusChain()) {
-    while (at->focusPolicy() == Qt::NoFocus || !at->objectName().size() || at->parentWidget() != window.get()) {
-      at = at->nextInFocusChain();
-    }
-    tabs.append(at->objectName());
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    tabs.append(QApplication::focusWidget()->objectName());
   }
-  EXPECT_EQ(tabs, (QStringList{"trvFolders", "picGraph", "List2", "lvwFolders", "Cmd_Folder", "Cmd_Exit"}));
-  EXPECT_EQ(QApplication::focusWidget(), window->trvFolders);
+  EXPECT_EQ(tabs, (QStringList{"Cmd_Exit", "trvFolders", "picGraph", "lvwFolders", "Cmd_Folder", "Cmd_Exit"}));
 
   const QString headers[] = {"名前", "ｻｲｽﾞ", "%　/ ｻﾌﾞﾌｫﾙﾀﾞ", "% / ﾌｫﾙﾀﾞ"};
   for (int column = 0; column < 4; ++column) {
@@ -61,6 +60,30 @@ TEST_F(MainWindow, ControlsSitWhereTheTableSaysInTabOrder) {
   EXPECT_EQ(window->lbl_URL->text(), QStringLiteral(RIZUROZ_HOMEPAGE));
   EXPECT_EQ(window->lbl_URL->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_TRUE(window->lbl_URL->font().underline());
+}
+
+// The chart and the list show the keyboard focus: a dotted frame along the top edge, in
+// the light colour on the chart's black and the highlight colour on the list's white.
+TEST_F(MainWindow, ChartAndListDrawAFocusMark) {
+  tree.File("f", 10);
+  const auto marked = [](QWidget* widget, QColor mark) {
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      count += image.pixelColor(x, 0) == mark ? 1 : 0;
+    }
+    return count > image.width() / 4;
+  };
+  const QColor highlight = window->lvwFolders->palette().color(QPalette::Highlight);
+  for (int round = 0; round < 2; ++round) {
+    window->picGraph->setFocus();
+    EXPECT_TRUE(marked(window->picGraph, Qt::white));
+    EXPECT_FALSE(marked(window->lvwFolders->viewport(), highlight));
+    window->lvwFolders->setFocus();
+    EXPECT_FALSE(marked(window->picGraph, Qt::white));
+    EXPECT_TRUE(marked(window->lvwFolders->viewport(), highlight));
+    ChooseFolder(tree.RootKey());  // with rows the second time
+  }
 }
 
 TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {

@@ -221,8 +221,31 @@ TEST_F(WindowStop, EscapeDuringTheScanKeepsEverythingAsItWas) {
   EXPECT_EQ(window->lbl_Folder->text(), Iso(FileName::ForDisplay(next.RootKey())));
 }
 
-// Other input during the scan is dropped: neither the exit button nor the folder button
-// nor a key in the tree acts, then or afterwards.
+// A click on the exit button during the scan stops it and ends the program, as a request
+// to close does; a press elsewhere released over the button is no click.
+TEST_F(WindowStop, ExitClickDuringTheScanEndsTheProgram) {
+  ShowFirstFolder();
+  lister.waitForStop = false;
+  lister.action = [this] {
+    QTest::mousePress(window->lbl_Folder, Qt::LeftButton);
+    QTest::mouseRelease(window->Cmd_Exit, Qt::LeftButton, Qt::NoModifier, window->Cmd_Exit->rect().center());
+  };
+  ChooseFolder(next.RootKey());
+  EXPECT_TRUE(lister.actionRan.load());
+  EXPECT_EQ(programEnds, 0);
+  EXPECT_TRUE(window->isVisible());
+
+  lister.Reset();
+  lister.waitForStop = true;
+  lister.action = [this] { ClickButton(window->Cmd_Exit); };
+  ChooseFolder(next.RootKey());
+  EXPECT_TRUE(lister.actionRan.load());
+  EXPECT_EQ(programEnds, 1);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// Other input during the scan is dropped: neither the folder button nor a key in the tree
+// acts, then or afterwards.
 TEST_F(WindowStop, OtherInputIsDroppedDuringTheScan) {
   ShowFirstFolder();
   int picks = 0;
@@ -231,7 +254,6 @@ TEST_F(WindowStop, OtherInputIsDroppedDuringTheScan) {
   QtTreeView* view = window->trvFolders;
   const QPoint docs = view->visualItemRect(ItemOf(tree.RootKey() + "docs/")).center();
   lister.action = [this, view, docs] {
-    ClickButton(window->Cmd_Exit);
     ClickButton(window->Cmd_Folder);
     window->trvFolders->setFocus();
     QTest::keyClick(window->trvFolders, Qt::Key_Down);

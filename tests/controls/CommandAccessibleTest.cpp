@@ -16,6 +16,7 @@ TEST(CommandAccessible, AScreenReaderSeesAButtonNamedByItsCaptionThatItCanPress)
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&button);
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->role(), QAccessible::Button);
+  EXPECT_EQ(face->childCount(), 0);  // the caption is its name, not a label inside it
   EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("ﾌｫﾙﾀﾞ"));
   button.setAccessibleName(QStringLiteral("Folder"));
   EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Folder"));

@@ -60,6 +60,10 @@ const Transition kTransitions[] = {
     {"poll: pointer over the caption", kHigh, false, Input::PollOverCaption, kHigh, std::nullopt, false},
     {"poll: pointer over the button", kHighSel, false, Input::PollOverButton, kHighSel, std::nullopt, false},
     {"poll: nothing to leave", kSel, false, Input::PollOutside, kSel, std::nullopt, false},
+    // The poll sees a pointer that arrived without a move (a dialog closed under it).
+    {"poll: pointer over a normal button", kNormal, false, Input::PollOverButton, kHigh, Face::HighLight, false},
+    {"poll: pointer over a focused button", kSel, false, Input::PollOverCaption, kHighSel, Face::HighLight, false},
+    {"poll: pointer back over while held", kSel, true, Input::PollOverButton, kSel, std::nullopt, false},
     {"left down", kNormal, false, Input::LeftDown, kNormal, Face::Pressed, false},
     {"left down when focused", kSel, false, Input::LeftDown, kSel, Face::Pressed, false},
     {"left up highlighted", kHigh, true, Input::LeftUp, kHigh, Face::Normal, true},

@@ -1,0 +1,52 @@
+#include "WindowAccessible.h"
+
+#include <QLabel>
+
+namespace {
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (className == QLatin1String("Rizuroz_m") && object != nullptr && object->isWidgetType()) {
+    return new WindowAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+}  // namespace
+
+WindowAccessible::WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+void WindowAccessible::Install() {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+QList<QWidget*> WindowAccessible::Shown() const {
+  QList<QWidget*> shown;
+  for (QObject* object : widget()->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (child == nullptr || child->isWindow()) {
+      continue;
+    }
+    const auto* label = qobject_cast<QLabel*>(child);
+    if (label != nullptr && label->text().isEmpty() && label->accessibleName().isEmpty()) {
+      continue;  // shows nothing, so says nothing
+    }
+    shown.append(child);
+  }
+  return shown;
+}
+
+int WindowAccessible::childCount() const { return static_cast<int>(Shown().size()); }
+
+QAccessibleInterface* WindowAccessible::child(int index) const {
+  const QList<QWidget*> shown = Shown();
+  return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
+}
+
+int WindowAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  if (child == nullptr || !child->object() || !child->object()->isWidgetType()) {
+    return -1;
+  }
+  return static_cast<int>(Shown().indexOf(static_cast<QWidget*>(child->object())));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+// What a screen reader learns of the main window: a frame named by its title, whose children
+// are the controls a user can see; an empty label is left out.
+class WindowAccessible final : public QAccessibleWidget {
+ public:
+  explicit WindowAccessible(QWidget* window);
+
+  // Makes the main window answer with this interface.
+  static void Install();
+
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
+
+ private:
+  QList<QWidget*> Shown() const;
+};

@@ -1,0 +1,305 @@
+"""Drives the running Rizuroz through AT-SPI as a screen reader would and compares what it
+reads with the folder on disk. Usage: accessibility_check.py SAMPLE_FOLDER
+RIZUROZ_STEP_SECONDS limits every wait; RIZUROZ_WINDOW is the main window's X id."""
+import os
+import subprocess
+import sys
+import time
+from decimal import ROUND_HALF_UP, Decimal
+
+import pyatspi
+from gi.repository import GLib
+
+STEP = float(os.environ.get("RIZUROZ_STEP_SECONDS", "20"))
+SAMPLE = sys.argv[1].rstrip("/")
+failures = []
+
+
+def check(ok, what):
+    print(("ok: " if ok else "FAIL: ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(what, probe, limit=STEP):
+    """probe() until it gives something true, pumping the event loop; fails after limit s."""
+    deadline = time.monotonic() + limit
+    while True:
+        pump(0.05)
+        try:
+            value = probe()
+        except Exception:  # a child that went away while it was read
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            sys.exit(f"FAIL: {what() if callable(what) else what} within {limit:.0f} s")
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def find(node, role, name=None, depth=8):
+    """The first descendant with that role (and name), breadth first."""
+    level = [node]
+    for _ in range(depth):
+        below = []
+        for item in level:
+            for child in children(item):
+                if child is None:
+                    continue
+                if child.getRole() == role and (name is None or child.name == name):
+                    return child
+                below.append(child)
+        level = below
+    return None
+
+
+def states(node):
+    return set(node.getState().getStates())
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+# --- The rule the program follows, applied here to the files on disk ---------------------
+
+def folder_size(path):
+    total = 0
+    for folder, _, files in os.walk(path):
+        total += sum(os.lstat(os.path.join(folder, f)).st_size for f in files)
+    return total
+
+
+def grouped(number):
+    return f"{number:,}"
+
+
+def one_decimal(value):
+    return grouped_decimal(Decimal(value).quantize(Decimal("0.1"), rounding=ROUND_HALF_UP))
+
+
+def grouped_decimal(value):
+    whole, _, fraction = str(value).partition(".")
+    return f"{int(whole):,}.{fraction}"
+
+
+def size_text(size):
+    if size < 1024:
+        return f"{size} bytes"
+    kilo = Decimal(size) / 1024
+    if kilo < 1000:
+        return one_decimal(kilo) + " kb"
+    return one_decimal(kilo / 1024) + " mb"
+
+
+def share_text(part, whole):
+    value = (Decimal(part) * 100 / Decimal(whole)).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP)
+    whole_digits, _, fraction = str(value).partition(".")
+    return f"{int(whole_digits):02d}.{fraction}%"
+
+
+root_size = folder_size(SAMPLE)
+subfolders = sorted(e.name for e in os.scandir(SAMPLE) if e.is_dir())
+sizes = {name: folder_size(os.path.join(SAMPLE, name)) for name in subfolders}
+loose = root_size - sum(sizes.values())
+# The breakdown: every subfolder holding bytes and the loose files, smallest first.
+rows = [(name, size) for name, size in sizes.items() if size > 0]
+if loose:
+    rows.append(("ファイル", loose))
+rows.sort(key=lambda row: row[1])
+small = [row for row in rows if Decimal(row[1]) / root_size < Decimal(3) / 100]
+slices = [row for row in rows if row not in small] + ([("その他", sum(s for _, s in small))] if small else [])
+
+# --- The window ----------------------------------------------------------------------------
+
+desktop = pyatspi.Registry.getDesktop(0)
+app = wait_for("no application \"rizuroz\" on the accessibility bus",
+               lambda: next((a for a in desktop if a is not None and a.name == "rizuroz"), None))
+frame = wait_for("no frame \"Rizuroz\"", lambda: next((c for c in children(app) if c.name == "Rizuroz"), None))
+check(frame.getRole() == pyatspi.ROLE_FRAME, f"the window is a frame (role {frame.getRoleName()})")
+controls = children(frame)
+for control in controls:
+    check(control.getRole() not in (pyatspi.ROLE_UNKNOWN, pyatspi.ROLE_FILLER) and control.name != "",
+          f"control {control.getRoleName()} \"{control.name}\" has a role and a name")
+legend = [c for c in controls if c.name == "凡例"]
+check(not legend or not ({pyatspi.STATE_VISIBLE, pyatspi.STATE_SHOWING} & states(legend[0])),
+      "the legend list under the breakdown list is not exposed as visible")
+button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "ﾌｫﾙﾀﾞ")
+check(button is not None and button.description != "", "the folder button is found by its name, with a description")
+tree = find(frame, pyatspi.ROLE_TREE, "フォルダ ツリー") or find(frame, pyatspi.ROLE_TREE_TABLE, "フォルダ ツリー")
+breakdown = next((c for c in controls if c.name == "フォルダの内訳"), None)
+chart = find(frame, pyatspi.ROLE_CHART, "円グラフ")
+check(None not in (tree, breakdown, chart), "the tree, the breakdown list and the chart are found by name")
+if failures:
+    sys.exit(1)
+
+# --- The folder button pressed through its action, the folder picked in the picker ------
+
+action = button.queryAction()
+names = [action.getName(i).lower() for i in range(action.nActions)]
+check("press" in names, f"the folder button offers \"press\" ({names})")
+started = time.monotonic()
+action.doAction(names.index("press"))
+check(time.monotonic() - started < 2, "the press action returns at once, not after the picker")
+picker = wait_for("no picker \"Select a folder.\"",
+                  lambda: next((c for c in children(app) if c.name == "Select a folder."), None))
+field = wait_for("no focused text field in the picker",
+                 lambda: next((t for t in [find(picker, pyatspi.ROLE_TEXT)] if t is not None), None))
+field.queryEditableText().setTextContents(SAMPLE)
+choose = find(picker, pyatspi.ROLE_PUSH_BUTTON, "Choose")
+check(choose is not None, "the picker's Choose button is found")
+choose.queryAction().doAction(0)
+wait_for("the picker still open", lambda: not any(c.name == "Select a folder." for c in children(app)))
+
+
+def spoken(text):
+    """The text without the invisible marks that keep a name's writing direction apart."""
+    return "".join(ch for ch in text if ch not in "\u2066\u2067\u2068\u2069")
+
+
+def tree_nodes():
+    return {spoken(c.name): c for c in children(tree)
+            if c.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)}
+
+
+root_text = f"{os.path.basename(SAMPLE)} [{size_text(root_size)}]"
+root = wait_for(lambda: f"no tree node \"{root_text}\" (the tree holds "
+                f"{[(c.getRoleName(), c.name) for c in children(tree)]})", lambda: tree_nodes().get(root_text))
+check(True, f"tree node \"{root_text}\"")
+check(pyatspi.STATE_EXPANDABLE in states(root) and pyatspi.STATE_EXPANDED not in states(root),
+      "the root node is collapsed and can be expanded")
+
+# --- The keyboard in the tree: resting on the root shows its breakdown, Right opens it -------
+
+headers = ["名前", "ｻｲｽﾞ", "%　/ ｻﾌﾞﾌｫﾙﾀﾞ", "% / ﾌｫﾙﾀﾞ"]
+expected_rows = [[name, size_text(size), share_text(size, root_size), share_text(size, root_size)]
+                 for name, size in rows]
+
+
+def list_rows():
+    table = breakdown.queryTable()
+    if table.nRows != len(expected_rows):
+        return None
+    return [[spoken(table.getAccessibleAt(r, c).name) for c in range(table.nColumns)] for r in range(table.nRows)]
+
+
+subprocess.run(["xdotool", "windowfocus", "--sync", os.environ["RIZUROZ_WINDOW"]], check=False)
+# The window starts with the folder button focused: Tab goes on to Exit, then the tree.
+for _ in range(6):
+    if pyatspi.STATE_FOCUSED in states(tree):
+        break
+    key("Tab")
+    pump(0.3)
+wait_for("the tree did not take the focus", lambda: pyatspi.STATE_FOCUSED in states(tree))
+# Home puts the tree on its first node, the root; once the selection rests the list shows
+# the root's breakdown (and while it is made no key counts).
+key("Home")
+got_rows = wait_for(lambda: f"the breakdown list did not fill (rows {breakdown.queryTable().nRows}, "
+                    f"columns {breakdown.queryTable().nColumns}, children {breakdown.childCount}: "
+                    f"{[spoken(c.name) for c in children(breakdown)][:12]})", list_rows)
+table = breakdown.queryTable()
+check(table.nColumns == 4, f"the breakdown list has four columns ({table.nColumns})")
+got_headers = [table.getColumnHeader(c).name for c in range(table.nColumns)]
+check(got_headers == headers, f"the columns are named {got_headers}")
+for expected, got in zip(expected_rows, got_rows):
+    check(expected == got, f"row {got} (expected {expected})")
+
+key("Right")
+wait_for(lambda: f"the root node did not expand ({[(n, [pyatspi.stateToString(x) for x in states(c)]) for n, c in tree_nodes().items()]})",
+         lambda: pyatspi.STATE_EXPANDED in states(tree_nodes()[root_text]))
+expected_nodes = [f"{name} [{size_text(sizes[name])}]" for name in subfolders]
+nodes = wait_for("the root's subfolders did not show",
+                 lambda: (lambda n: n if all(e in n for e in expected_nodes) else None)(tree_nodes()))
+check(pyatspi.STATE_EXPANDED in states(nodes[root_text]), f"tree node \"{root_text}\", expanded")
+for text in expected_nodes:
+    check(text in nodes and pyatspi.STATE_EXPANDED not in states(nodes[text]), f"tree node \"{text}\", collapsed")
+
+cell_columns = [table.getAccessibleAt(0, c).description for c in range(table.nColumns)]
+check(cell_columns == headers, f"each cell names its column in its description ({cell_columns})")
+
+# --- The chart: one child per slice, in drawing order ----------------------------------------
+
+
+def slice_children():
+    got = [(spoken(c.name), spoken(c.description)) for c in children(chart)]
+    return got if len(got) == len(slices) else None
+
+
+got_slices = wait_for("the chart has no child per slice", slice_children)
+for (name, size), (got_name, got_description) in zip(slices, got_slices):
+    check(got_name == name, f"slice \"{got_name}\" (expected \"{name}\")")
+    wanted = f"{grouped(size)} bytes · {share_text(size, root_size)}"
+    check(got_description.split("\n")[0] == wanted, f"slice {name} reads \"{got_description.splitlines()[0]}\"")
+    if name == "その他":
+        for member, member_size in sorted(small, key=lambda row: -row[1]):
+            line = f"  {member}: {grouped(member_size)} bytes · {share_text(member_size, root_size)}"
+            check(line in got_description.split("\n"), f"その他 lists \"{line.strip()}\"")
+
+# --- Keyboard moves on the chart are announced as focus on the slice ------------------------
+
+focused = []
+
+
+def on_focus(event):
+    if event.detail1 == 1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_LIST_ITEM:
+        focused.append(spoken(event.source.name))
+
+
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+chart.queryComponent().grabFocus()
+wait_for("the chart did not take the focus", lambda: pyatspi.STATE_FOCUSED in states(chart))
+wait_for("focus on the chart announced no slice", lambda: focused)
+check(focused[-1] == slices[0][0], f"the chart's focus is on its first slice ({focused})")
+for step, expected in (("Right", 1), ("Right", 2), ("Left", 1)):
+    count = len(focused)
+    key(step)
+    wait_for(f"{step} on the chart announced no slice", lambda: len(focused) > count)
+    check(focused[-1] == slices[expected][0], f"{step} announces slice \"{focused[-1]}\"")
+current = [spoken(c.name) for c in children(chart) if pyatspi.STATE_FOCUSED in states(c)]
+check(current == [slices[1][0]], f"the focused slice is the one announced ({current})")
+
+
+def ring_around(index):
+    """Whether the screen shows the focus ring (white, two pixels out; black, three) around
+    the label of slice `index`, which the slice's extents give."""
+    box = children(chart)[index].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    middle = box.y + box.height // 2
+    points = [(box.x - 2, middle, "FFFFFF"), (box.x - 3, middle, "000000"),
+              (box.x + box.width + 1, middle, "FFFFFF"), (box.x + box.width + 2, middle, "000000")]
+    shot = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True, check=True).stdout
+    for x, y, colour in points:
+        got = subprocess.run(["convert", "png:-", "-format", f"%[hex:u.p{{{x},{y}}}]", "info:"],
+                             input=shot, capture_output=True, check=True).stdout.decode()[:6]
+        if got.upper() != colour:
+            return False
+    return True
+
+
+wait_for("no focus ring around the focused slice's label", lambda: ring_around(1))
+check(not ring_around(0), "the ring has left the slice before")
+
+# Enter on a folder's slice goes to it: the chart then shows that folder's slices.
+target = slices[1][0]
+key("Return")
+wait_for(f"Enter on slice \"{target}\" did not show its breakdown",
+         lambda: all(spoken(c.name) != target for c in children(chart)))
+selected = [n for n, c in tree_nodes().items() if pyatspi.STATE_SELECTED in states(c)]
+check(selected == [f"{target} [{size_text(sizes[target])}]"], f"the tree shows {target} selected ({selected})")
+pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+
+if failures:
+    print(f"{len(failures)} check(s) failed", file=sys.stderr)
+    sys.exit(1)
+print("accessibility as expected")
