@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "ScanPool.h"
+#include "ScanRun.h"
 
 ParallelFolderScanner::ParallelFolderScanner(DirectoryLister& lister, ScanPolicy& policy, int threads)
     : lister_(lister), policy_(policy), threads_(std::max(-1, threads)) {}
@@ -21,8 +23,12 @@ int ParallelFolderScanner::DescriptorBudget(int limit) { return std::clamp(limit
 
 namespace {
 
+// How long a stopped scan waits for its workers before it leaves those still inside the
+// kernel behind: a stop returns within milliseconds unless a file system hangs.
+constexpr std::chrono::milliseconds kStopGrace{40};
+
 // Joins the walking threads however the calling thread leaves, stopping them first when it
-// leaves by an exception.
+// leaves by an exception; the threads of a run left behind are let go instead.
 class Joiner {
  public:
   explicit Joiner(std::atomic<bool>& stop) : stop_(stop) {}
@@ -31,12 +37,17 @@ class Joiner {
       stop_.store(true, std::memory_order_relaxed);
     }
     for (std::thread& thread : threads) {
-      thread.join();
+      if (letGo) {
+        thread.detach();
+      } else {
+        thread.join();
+      }
     }
   }
   Joiner(const Joiner&) = delete;
   Joiner& operator=(const Joiner&) = delete;
   std::vector<std::thread> threads;
+  bool letGo = false;
 
  private:
   std::atomic<bool>& stop_;
@@ -59,23 +70,36 @@ std::function<void()> ParallelFolderScanner::Tick(ScanContext& context, FolderIn
   };
 }
 
-void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, ScanPool& pool,
+bool ParallelFolderScanner::Drive(ScanRun& run, FolderInfo& records, const std::atomic<bool>& stop,
                                   std::chrono::milliseconds drainInterval, const std::function<void()>& sample) {
   // The calling thread stores the records as they complete, so that little is left when the
   // walk ends, shows progress and adds workers; the workers do the scan.
-  const std::function<void()> tick = Tick(context, records);
+  ScanPool& pool = run.pool;
+  const std::function<void()> tick = Tick(run.context, records);
   auto nextSample = std::chrono::steady_clock::now() + sampleInterval_;
+  std::optional<std::chrono::steady_clock::time_point> stopSeen;
+  const auto passStop = [&] {
+    if (!stopSeen && stop.load(std::memory_order_relaxed)) {
+      run.stop.store(true, std::memory_order_relaxed);
+      stopSeen = std::chrono::steady_clock::now();
+    }
+  };
   for (;;) {
-    while (!pool.WaitDone(drainInterval)) {
+    passStop();
+    while (!pool.WaitDone(stopSeen ? std::min(drainInterval, std::chrono::milliseconds(5)) : drainInterval)) {
+      if (stopSeen && std::chrono::steady_clock::now() - *stopSeen >= kStopGrace) {
+        return false;  // a worker is stuck in a file-system call
+      }
       if (std::chrono::steady_clock::now() >= nextSample) {
         sample();
         nextSample = std::chrono::steady_clock::now() + sampleInterval_;
       }
-      context.Drain(records);
+      run.context.Drain(records);
       tick();
+      passStop();  // the progress callback is where a stop is usually asked for
     }
     if (!pool.TakeAbandoned()) {
-      return;
+      return true;
     }
     // Every worker ran out of memory: the calling thread walks the rest alone.
     pool.Work(&tick, true);
@@ -83,14 +107,17 @@ void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, Sca
 }
 
 ScanOutcome ParallelFolderScanner::Scan(const QString& rootKey, FolderInfo& records) {
-  const int budget = DescriptorBudget(policy_.DescriptorLimit());
+  // Workers of earlier scans still stuck in the kernel keep their threads and descriptors.
+  const int budget = std::max(4, DescriptorBudget(policy_.DescriptorLimit()) - ScanRun::StrayDescriptors());
   const int wanted = threads_ != 0 ? threads_ : policy_.Threads(rootKey);
   // Every worker keeps one folder open while it reads; half the budget is left for holding.
   const int most = std::max(1, budget / 2);
   const int threads = wanted < 0 ? 0 : std::clamp(wanted, 1, most);
   // A count the caller chose stays as it is, and so does the single walk of a rotating disk.
   const int bound =
-      threads_ != 0 || threads <= 1 ? threads : std::clamp(policy_.MaxThreads(rootKey, threads), threads, most);
+      threads_ != 0 || threads <= 1
+          ? threads
+          : std::clamp(policy_.MaxThreads(rootKey, threads) - ScanRun::StrayThreads(), threads, most);
   std::atomic<bool> ownStop{false};
   std::atomic<bool>& stop = stop_ != nullptr ? *stop_ : ownStop;
   const ScanOutcome outcome = Walk(rootKey, records, stop, budget, threads, bound);
@@ -112,24 +139,29 @@ void ParallelFolderScanner::CheckRoot(const QString& rootKey, const FolderInfo& 
 ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop,
                                         int budget, int threads, int bound) {
   // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
-  ScanContext context(lister_, threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes, stop);
   // Every worker the scan may grow to reads one folder at a time; the rest may be held.
-  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)), std::max(bound, 1));
+  const int workerSlots = std::max(bound, 1);
+  const auto run =
+      std::make_shared<ScanRun>(lister_, threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes,
+                                std::min(maxHeldCap_, budget - workerSlots), workerSlots);
+  run->stop.store(stop.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  ScanPool& pool = run->pool;
   pool.Start(rootKey);
-  // Each worker's thread id, 0 until it runs; slots are taken in start order.
-  std::vector<std::atomic<int>> ids(static_cast<std::size_t>(std::max(bound, 1)));
   {
-    Joiner joiner(stop);
+    Joiner joiner(run->stop);
     // False when the policy cannot start one more.
     const auto startWorker = [&] {
       const int slot = static_cast<int>(joiner.threads.size());
-      std::atomic<int>& id = ids[static_cast<std::size_t>(slot)];
+      ScanPolicy* policy = &policy_;
+      run->Enter();
       try {
-        joiner.threads.push_back(policy_.StartThread([this, &pool, &id, slot] {
-          id.store(policy_.CurrentThreadId(), std::memory_order_relaxed);
-          pool.Work(nullptr, false, slot);
+        joiner.threads.push_back(policy_.StartThread([run, policy, slot] {
+          run->ids[static_cast<std::size_t>(slot)].store(policy->CurrentThreadId(), std::memory_order_relaxed);
+          run->pool.Work(nullptr, false, slot);
+          run->Leave();
         }));
       } catch (const std::system_error&) {
+        run->Leave();
         return false;
       }
       return true;
@@ -137,7 +169,7 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
     }
     if (joiner.threads.empty()) {
-      const std::function<void()> tick = Tick(context, records);
+      const std::function<void()> tick = Tick(run->context, records);
       pool.Work(&tick, true);
     }
     int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
@@ -145,7 +177,7 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     const std::function<void()> grow = [&] {
       const int workers = static_cast<int>(joiner.threads.size());
       pool.Rebalance(workers);
-      if (workers >= most || context.Stopping()) {
+      if (workers >= most || run->context.Stopping()) {
         return;
       }
       // Only a worker inside a file-system call can be waiting for the storage; one asleep
@@ -153,7 +185,7 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
       calling.clear();
       for (int i = 0; i < workers; ++i) {
         if (pool.InCall(i)) {
-          calling.push_back(ids[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
+          calling.push_back(run->ids[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
         }
       }
       const int wanted =
@@ -167,8 +199,13 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     };
     // A single walking thread is often alone on its core: waking the caller often would only
     // take turns with it.
-    Drive(context, records, pool, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
-          grow);
+    if (!Drive(*run, records, stop, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
+               grow)) {
+      // Stopped, with a worker stuck inside the kernel: it is left behind, not waited for.
+      run->LeaveBehind();
+      joiner.letGo = true;
+      return ScanOutcome::Stopped;
+    }
   }
-  return context.Finish(records);
+  return run->context.Finish(records);
 }

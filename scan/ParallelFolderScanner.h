@@ -14,6 +14,7 @@
 #include "ScanPolicy.h"
 
 class ScanPool;
+class ScanRun;
 
 // The scan of a whole chosen folder: one walk (ScanPool) on a number of worker threads while
 // the calling thread stores the records and shows progress. The records are the same
@@ -62,7 +63,8 @@ class ParallelFolderScanner {
   ScanOutcome Walk(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget, int threads,
                    int bound);
   std::function<void()> Tick(ScanContext& context, FolderInfo& records);
-  void Drive(ScanContext& context, FolderInfo& records, ScanPool& pool, std::chrono::milliseconds drainInterval,
+  // False when the scan was stopped and a worker did not come back in time.
+  bool Drive(ScanRun& run, FolderInfo& records, const std::atomic<bool>& stop, std::chrono::milliseconds drainInterval,
              const std::function<void()>& sample);
   static void CheckRoot(const QString& rootKey, const FolderInfo& records);
 

@@ -164,6 +164,14 @@ void ScanPool::Rebalance(int workers) {
   }
 }
 
+void ScanPool::LetIdleLeave() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    leaving_ = true;
+  }
+  workCv_.notify_all();
+}
+
 void ScanPool::MarkDone() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -219,10 +227,10 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       std::unique_lock<std::mutex> lock(mutex_);
       ++idle_;
       idleHint_.store(idle_, std::memory_order_relaxed);
-      workCv_.wait(lock, [this] { return done_ || !stack_.empty(); });
+      workCv_.wait(lock, [this] { return done_ || leaving_ || !stack_.empty(); });
       --idle_;
       idleHint_.store(idle_, std::memory_order_relaxed);
-      if (done_) {
+      if (done_ || stack_.empty()) {
         lock.unlock();
         step.FlushHardLinks();
         return true;

@@ -57,6 +57,11 @@ class ScanPool {
   // `workers` workers that is inside a file-system call: a worker stuck on a slow or hung
   // folder must not keep the rest of its part of the tree from the others.
   void Rebalance(int workers);
+  // Workers that find no work leave instead of waiting for more (the calling thread has
+  // gone: nothing more will be shared out).
+  void LetIdleLeave();
+  // Folders kept open for their subfolders just now.
+  int Held() const { return held_.load(std::memory_order_relaxed); }
 
   // Each worker walks its own part depth first and hands subfolders to the shared stack
   // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
@@ -106,6 +111,7 @@ class ScanPool {
   std::binary_semaphore finished_{0};
   std::vector<ScanNode*> stack_;
   bool done_ = false;
+  bool leaving_ = false;  // LetIdleLeave
   bool abandoned_ = false;
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock

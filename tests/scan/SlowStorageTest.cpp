@@ -1,14 +1,21 @@
-// The scan over storage that fails or is slow, through slowfs (a FUSE mirror of a real
-// tree): EIO on a folder's open, midway through its listing and on one entry, a listing
-// that changes between two reads, and a server whose waits should add workers.
+// The scan over storage that fails, is slow or hangs, through slowfs (a FUSE mirror of a
+// real tree): EIO on a folder's open, midway through its listing and on one entry, a
+// listing that changes between two reads, a server whose waits should add workers, and a
+// folder whose listing never returns.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 
 #include "CountingLister.h"
 #include "FileName.h"
 #include "ParallelFolderScanner.h"
+#include "PosixDirectoryLister.h"
+#include "ScanRun.h"
 #include "SlowFs.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
@@ -146,6 +153,79 @@ TEST_F(SlowStorage, WorkersWaitingForASlowServerAreAdded) {
   ASSERT_EQ(scanner.Scan(fs.RootKey(), records), ScanOutcome::Completed);
   EXPECT_GT(policy.started.load(), 2);
   EXPECT_EQ(static_cast<unsigned>(Find(records, fs, "wide/").total), 24u);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits up to 10 s for `done`.
+bool Eventually(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// One folder's listing never returns: the rest of the tree is counted meanwhile, a stop
+// returns although that worker is still stuck (it is left behind, not waited for), a new
+// scan works beside it, the budgets count it until it comes back, and then it is gone.
+TEST_F(SlowStorage, HungFolderLeavesTheScanFreeToStopAndTheNextToRun) {
+  tree.Folder("stuck");
+  tree.File("stuck/x", 5);
+  tree.Folder("rest");
+  for (int i = 0; i < 20; ++i) {
+    tree.Folder("rest/r" + QByteArray::number(i));
+    tree.File("rest/r" + QByteArray::number(i) + "/f", 1);
+  }
+  SlowFs fs(tree.Root(), {"--block=stuck"});
+  if (!fs.Mounted()) {
+    GTEST_SKIP() << fs.Why().toStdString();
+  }
+  // Every folder but the stuck one: the root, ok, bad-open (and its sub), long, one-bad,
+  // rest and its 20.
+  const std::uint64_t others = 1 + 5 + 1 + 20;
+  TestPolicy policy(4, 8);
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> seen{0};
+  auto scan = std::async(std::launch::async, [&] {
+    // The process-wide lister: a worker left behind may use it after the test.
+    ParallelFolderScanner scanner(PosixDirectoryLister::Shared(), policy);
+    scanner.SetStop(&stop);
+    scanner.SetProgress(
+        [&](const ScanCounters& counters) {
+          seen = counters.folders.load();
+          if (seen.load() >= others) {
+            stop = true;  // as Escape does, from the progress callback
+          }
+        },
+        std::chrono::milliseconds(5));
+    FolderInfo records;
+    return scanner.Scan(fs.RootKey(), records);
+  });
+  if (scan.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    fs.Release();
+    FAIL() << "the scan did not return; it had counted " << seen.load() << " folders";
+  }
+  EXPECT_EQ(scan.get(), ScanOutcome::Stopped);
+  EXPECT_GE(seen.load(), others);
+  // The stuck worker alone is left, and counts against the next scans' budgets.
+  EXPECT_TRUE(Eventually([] { return ScanRun::StrayThreads() == 1; })) << ScanRun::StrayThreads();
+  EXPECT_GE(ScanRun::StrayDescriptors(), 1);
+
+  FolderInfo next;
+  ParallelFolderScanner again(PosixDirectoryLister::Shared(), policy);
+  ASSERT_EQ(again.Scan(fs.RootKey() + "rest/", next), ScanOutcome::Completed);
+  EXPECT_EQ(static_cast<unsigned>(Find(next, fs, "rest/").total), 20u);
+  EXPECT_EQ(ScanRun::StrayThreads(), 1);
+
+  fs.Release();
+  EXPECT_TRUE(Eventually([] { return ScanRun::StrayThreads() == 0 && ScanRun::StrayDescriptors() == 0; }))
+      << ScanRun::StrayThreads() << " threads, " << ScanRun::StrayDescriptors() << " descriptors";
 }
 
 }  // namespace

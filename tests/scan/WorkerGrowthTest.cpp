@@ -22,6 +22,7 @@ class GateLister : public CountingLister {
  public:
   std::function<bool()> gate = [] { return true; };
   std::function<void()> then = [] {};
+  bool awaitStop = false;  // after `then`, until the scan's stop flag is up
   bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const bool held = reads_.fetch_add(1) > 0;
@@ -30,6 +31,10 @@ class GateLister : public CountingLister {
     }
     if (held) {
       then();
+      // A stop asked for from here reaches the workers through the calling thread.
+      while (awaitStop && stop != nullptr && !stop->load() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     return CountingLister::Read(folder, out, detail, stop);
   }
@@ -132,6 +137,7 @@ TEST_F(WorkerGrowth, StopReachesTheAddedWorkers) {
   std::atomic<bool> stop{false};
   lister.gate = [&] { return policy.started.load() >= 12; };
   lister.then = [&] { stop = true; };
+  lister.awaitStop = true;
   FolderInfo records;
   EXPECT_EQ(Scan(policy, records, &stop), ScanOutcome::Stopped);
   EXPECT_EQ(policy.started.load(), 12);

@@ -8,7 +8,8 @@
 //   --eio-readdir=PATH:N  from the Nth listing request (batch) of each open of folder PATH
 //                         on, every request fails with EIO; the batches before are served
 //   --eio-getattr=PATH    looking up (or stat of) PATH fails with EIO
-//   --block=PATH          listing folder PATH blocks until slowfs gets SIGUSR1
+//   --block=PATH          listing folder PATH blocks until slowfs gets SIGUSR1 (or the
+//                         request is interrupted: the process that listed it is ending)
 //   --change=PATH         from the second listing request of folder PATH on, the listing
 //                         holds one more file, "+added" (7 bytes), at its front, so that the
 //                         entries behind it move one place: the next batch repeats one
@@ -152,14 +153,20 @@ int OpenDir(const char* path, struct fuse_file_info* info) {
   return 0;
 }
 
-// Blocks a listing of a blocked folder until released (or the mount goes away).
-void BlockIfAsked(const std::string& relative) {
+// Blocks a listing of a blocked folder until released, or until the caller is interrupted
+// (a fatal signal: the process it belongs to is ending), as a server that still answers
+// interrupts does. False when interrupted.
+bool BlockIfAsked(const std::string& relative) {
   if (settings.block.count(relative) == 0) {
-    return;
+    return true;
   }
   while (!released.load()) {
+    if (fuse_interrupted() != 0) {
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return true;
 }
 
 int ReadDir(const char*, void* buffer, fuse_fill_dir_t fill, off_t offset, struct fuse_file_info* info,
@@ -167,7 +174,9 @@ int ReadDir(const char*, void* buffer, fuse_fill_dir_t fill, off_t offset, struc
   Wait();
   auto* folder = reinterpret_cast<OpenFolder*>(info->fh);
   const int request = ++folder->requests;
-  BlockIfAsked(folder->path);
+  if (!BlockIfAsked(folder->path)) {
+    return -EINTR;
+  }
   const auto failing = settings.eioReaddir.find(folder->path);
   if (failing != settings.eioReaddir.end() && request >= failing->second) {
     return -EIO;
