@@ -9,20 +9,15 @@ ScanRun::ScanRun(DirectoryLister& lister, ListingDetail detail, int maxHeld, int
     : context(lister, detail, stop), pool(context, maxHeld, workers), ids(static_cast<std::size_t>(workers)) {}
 
 ScanRun::~ScanRun() {
-  if (leftBehind_) {
+  if ((state_.load(std::memory_order_relaxed) & 1) != 0) {
     strayDescriptors.fetch_sub(descriptors_, std::memory_order_relaxed);
   }
 }
 
-void ScanRun::Enter() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++live_;
-}
+void ScanRun::Enter() { state_.fetch_add(2, std::memory_order_relaxed); }
 
 void ScanRun::Leave() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  --live_;
-  if (leftBehind_) {
+  if ((state_.fetch_sub(2, std::memory_order_acq_rel) & 1) != 0) {
     strayThreads.fetch_sub(1, std::memory_order_relaxed);
   }
 }
@@ -30,10 +25,9 @@ void ScanRun::Leave() {
 void ScanRun::LeaveBehind() {
   stop.store(true, std::memory_order_relaxed);
   pool.LetIdleLeave();
-  std::lock_guard<std::mutex> lock(mutex_);
-  leftBehind_ = true;
-  descriptors_ = live_ + pool.Held();
-  strayThreads.fetch_add(live_, std::memory_order_relaxed);
+  const int live = state_.fetch_or(1, std::memory_order_acq_rel) / 2;
+  descriptors_ = live + pool.Held();
+  strayThreads.fetch_add(live, std::memory_order_relaxed);
   strayDescriptors.fetch_add(descriptors_, std::memory_order_relaxed);
 }
 

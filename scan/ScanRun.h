@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "DirectoryLister.h"
@@ -42,8 +41,8 @@ class ScanRun {
   static int StrayDescriptors();
 
  private:
-  std::mutex mutex_;
-  int live_ = 0;
-  bool leftBehind_ = false;
+  // Twice the live workers, plus 1 once left behind: one word, so that a worker that ends
+  // while the run is left behind is counted exactly once either way.
+  std::atomic<int> state_{0};
   int descriptors_ = 0;  // counted as stray while left behind
 };

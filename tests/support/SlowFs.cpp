@@ -1,6 +1,7 @@
 #include "SlowFs.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,8 @@ SlowFs::SlowFs(const QByteArray& source, const QStringList& options) {
   argv.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ == 0) {
+    // Ends (and unmounts) with the test process, also when a failed test aborts it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
