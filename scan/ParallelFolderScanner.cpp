@@ -141,9 +141,10 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
   // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
   // Every worker the scan may grow to reads one folder at a time; the rest may be held.
   const int workerSlots = std::max(bound, 1);
-  const auto run =
-      std::make_shared<ScanRun>(lister_, threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes,
-                                std::min(maxHeldCap_, budget - workerSlots), workerSlots);
+  const ListingDetail detail = threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes;
+  const std::shared_ptr<ScanRun> run(
+      new ScanRun(lister_, detail, std::min(maxHeldCap_, budget - workerSlots), workerSlots));
+  ScanRun::KeepForThreadSanitizer(run);
   run->stop.store(stop.load(std::memory_order_relaxed), std::memory_order_relaxed);
   ScanPool& pool = run->pool;
   pool.Start(rootKey);

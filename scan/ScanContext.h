@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DirectoryLister.h"
+#include "FreshMutex.h"
 #include "FolderInfo.h"
 #include "ScanCounters.h"
 
@@ -74,7 +75,7 @@ class ScanContext {
   };
   std::atomic<Node*> completed_{nullptr};
   std::atomic<std::uint32_t> nextId_{0};
-  std::mutex mutex_;
+  FreshMutex mutex_;
   std::vector<HardLink> links_;
   std::exception_ptr error_;
 };

@@ -153,7 +153,7 @@ void ScanPool::Rebalance(int workers) {
     Local& other = locals_[static_cast<std::size_t>(slot)];
     std::vector<ScanNode*> taken;
     {
-      std::lock_guard<std::mutex> lock(other.mutex);
+      std::lock_guard<Local> lock(other);
       const auto share = static_cast<std::ptrdiff_t>((other.nodes.size() + 1) / 2);
       taken.assign(other.nodes.begin(), other.nodes.begin() + share);
       other.nodes.erase(other.nodes.begin(), other.nodes.begin() + share);
@@ -217,7 +217,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
   for (;;) {
     ScanNode* node = nullptr;
     {
-      std::lock_guard<std::mutex> lock(own.mutex);
+      std::lock_guard<Local> lock(own);
       if (!local.empty()) {
         node = local.back();
         local.pop_back();
@@ -247,7 +247,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       // This worker stops; its folders go back to the others (the folder is read again).
       std::vector<ScanNode*> back;
       {
-        std::lock_guard<std::mutex> lock(own.mutex);
+        std::lock_guard<Local> lock(own);
         back.swap(local);
       }
       back.push_back(node);
@@ -257,7 +257,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
     }
     std::vector<ScanNode*> shared;
     {
-      std::lock_guard<std::mutex> lock(own.mutex);
+      std::lock_guard<Local> lock(own);
       local.insert(local.end(), children.rbegin(), children.rend());
       if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
         // Share the shallowest waiting folders: they carry the largest parts of the tree. The

@@ -11,9 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <thread>
 #include <vector>
 
 #include "FolderStep.h"
+#include "FreshMutex.h"
 #include "ScanContext.h"
 
 struct ScanNode;
@@ -105,7 +107,7 @@ class ScanPool {
   std::atomic<int> held_{0};
   std::atomic<int> descriptorWaits_{0};
   std::atomic<int> workers_{0};
-  std::mutex mutex_;
+  FreshMutex mutex_;
   std::condition_variable workCv_;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
   std::binary_semaphore finished_{0};
@@ -116,11 +118,17 @@ class ScanPool {
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
   std::vector<std::atomic<bool>> inCall_;  // per worker slot
-  // Each worker's own folders still to read, deepest last; its lock is the worker's own but
-  // for Rebalance.
+  // Each worker's own folders still to read, deepest last. Its lock is taken by the worker
+  // itself at each folder and by Rebalance now and then: a flag is all it needs.
   struct Local {
-    std::mutex mutex;
+    std::atomic<bool> busy{false};
     std::vector<ScanNode*> nodes;
+    void lock() {
+      while (busy.exchange(true, std::memory_order_acquire)) {
+        std::this_thread::yield();
+      }
+    }
+    void unlock() { busy.store(false, std::memory_order_release); }
   };
   std::vector<Local> locals_;  // per worker slot
 };

@@ -40,9 +40,12 @@ class ScanRun {
   static int StrayThreads();
   static int StrayDescriptors();
 
+  // Under ThreadSanitizer, keeps `run` until the process ends; elsewhere does nothing.
+  static void KeepForThreadSanitizer(const std::shared_ptr<ScanRun>& run);
+
  private:
   // Twice the live workers, plus 1 once left behind: one word, so that a worker that ends
   // while the run is left behind is counted exactly once either way.
   std::atomic<int> state_{0};
-  int descriptors_ = 0;  // counted as stray while left behind
+  std::atomic<int> descriptors_{0};  // counted as stray while left behind
 };

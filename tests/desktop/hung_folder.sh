@@ -52,7 +52,7 @@ child_of() {
 }
 stop_slowfs() {
   [ -n "$slowfs_pid" ] || return 0
-  kill -USR1 "$(child_of "$slowfs_pid")" 2>/dev/null || true  # lets the stuck listing go
+  touch "$work/release"  # lets the stuck listing go
   fusermount3 -u -z "$mount_point" 2>/dev/null || true
   kill "$slowfs_pid" 2>/dev/null || true
   wait "$slowfs_pid" 2>/dev/null || true
@@ -60,7 +60,7 @@ stop_slowfs() {
 }
 trap 'status=$?; stop_slowfs; (exit "$status"); cleanup' EXIT
 before=$(stat -c %d "$mount_point")
-timeout $((STEP_SECONDS * 12)) "$slowfs" --source="$source_tree" --block=aaa-stuck --latency-us=20000 \
+timeout $((STEP_SECONDS * 12)) "$slowfs" --source="$source_tree" --block=aaa-stuck --release="$work/release" --latency-us=20000 \
   "$mount_point" -f -o max_threads=128 >"$work/slowfs.log" 2>&1 &
 slowfs_pid=$!
 deadline=$((SECONDS + STEP_SECONDS))

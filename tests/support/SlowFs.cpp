@@ -49,7 +49,9 @@ SlowFs::SlowFs(const QByteArray& source, const QStringList& options) {
   }
   const QByteArray mountPoint = QFile::encodeName(dir_.path());
   const dev_t before = DeviceOf(mountPoint);
-  std::vector<QByteArray> arguments{kSlowFs, "--source=" + source, mountPoint, "-f", "-o", "max_threads=128"};
+  std::vector<QByteArray> arguments{kSlowFs,         "--source=" + source, "--release=" + ReleaseFile(),
+                                    mountPoint,      "-f",                 "-o",
+                                    "max_threads=128"};
   for (const QString& option : options) {
     arguments.push_back(option.toUtf8());
   }
@@ -103,8 +105,9 @@ QByteArray SlowFs::Root() const { return QFile::encodeName(dir_.path()) + "/"; }
 
 QString SlowFs::RootKey() const { return dir_.path() + QLatin1Char('/'); }
 
+QByteArray SlowFs::ReleaseFile() const { return QFile::encodeName(releaseDir_.path()) + "/release"; }
+
 void SlowFs::Release() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGUSR1);
-  }
+  QFile file(QFile::decodeName(ReleaseFile()));
+  (void)file.open(QIODevice::WriteOnly);
 }

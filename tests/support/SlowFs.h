@@ -34,7 +34,10 @@ class SlowFs {
   static QString Unavailable();
 
  private:
+  QByteArray ReleaseFile() const;
+
   QTemporaryDir dir_;
+  QTemporaryDir releaseDir_;
   pid_t pid_ = -1;
   bool mounted_ = false;
   QString why_;

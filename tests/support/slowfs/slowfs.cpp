@@ -8,8 +8,10 @@
 //   --eio-readdir=PATH:N  from the Nth listing request (batch) of each open of folder PATH
 //                         on, every request fails with EIO; the batches before are served
 //   --eio-getattr=PATH    looking up (or stat of) PATH fails with EIO
-//   --block=PATH          listing folder PATH blocks until slowfs gets SIGUSR1 (or the
-//                         request is interrupted: the process that listed it is ending)
+//   --block=PATH          listing folder PATH blocks until the file named by --release
+//                         exists (or the request is interrupted: the process that listed
+//                         it is ending)
+//   --release=FILE        see --block
 //   --change=PATH         from the second listing request of folder PATH on, the listing
 //                         holds one more file, "+added" (7 bytes), at its front, so that the
 //                         entries behind it move one place: the next batch repeats one
@@ -24,7 +26,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,10 +55,10 @@ struct Settings {
   std::set<std::string> block;
   std::set<std::string> change;
   std::size_t batch = 64;
+  std::string release;
 };
 
 Settings settings;
-std::atomic<bool> released{false};
 std::atomic<bool> changed{false};
 
 // One open folder: its names, taken at opendir, and how many listing requests it served.
@@ -89,8 +90,6 @@ void Wait() {
     std::this_thread::sleep_for(std::chrono::microseconds(settings.latencyUs));
   }
 }
-
-void HandleRelease(int) { released.store(true); }
 
 void* Init(struct fuse_conn_info* connection, struct fuse_config* config) {
   config->use_ino = 1;  // the source's inode numbers, so hard links stay recognisable
@@ -160,7 +159,7 @@ bool BlockIfAsked(const std::string& relative) {
   if (settings.block.count(relative) == 0) {
     return true;
   }
-  while (!released.load()) {
+  while (settings.release.empty() || ::access(settings.release.c_str(), F_OK) != 0) {
     if (fuse_interrupted() != 0) {
       return false;
     }
@@ -267,6 +266,8 @@ bool ParseOwn(int argc, char** argv, std::vector<char*>& rest) {
       settings.block.insert(value);
     } else if (Option(argv[i], "--change", value)) {
       settings.change.insert(value);
+    } else if (Option(argv[i], "--release", value)) {
+      settings.release = value;
     } else if (Option(argv[i], "--batch", value)) {
       settings.batch = static_cast<std::size_t>(std::max(1, std::stoi(value)));
     } else if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') {
@@ -291,11 +292,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slowfs: a number was expected in an option\n");
     return 2;
   }
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = HandleRelease;
-  ::sigaction(SIGUSR1, &action, nullptr);
-
   struct fuse_operations operations;
   std::memset(&operations, 0, sizeof operations);
   operations.init = Init;
