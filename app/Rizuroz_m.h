@@ -47,6 +47,9 @@ class Rizuroz_m : public QWidget {
   // The lister of the populaters made from now on (tests; the POSIX lister when null). It
   // must outlive the window.
   void SetDirectoryLister(DirectoryLister* lister) { lister_ = lister; }
+  // How a failure of a scan or measurement is shown (tests replace it): a warning message
+  // box with the folder and the reason by default.
+  void SetShowFailure(std::function<void(const QString& text)> show) { showFailure_ = std::move(show); }
   // What the folder context menu does (the desktop's file manager and clipboard by default).
   void SetFolderActions(std::unique_ptr<FolderActions> actions);
 
@@ -85,8 +88,12 @@ class Rizuroz_m : public QWidget {
   // Runs `work` (a call on the populater) as a PopulaterRun: while any runs, the populater
   // is not destroyed and a request to close or to exit waits for it to stop. At the end of
   // the outermost run the folder label shows the chosen folder again and an end asked for
-  // meanwhile takes effect.
-  void RunPopulaterWork(const std::function<void()>& work);
+  // meanwhile takes effect. An error of `work` (a folder that cannot be scanned, memory run
+  // out) leaves what was built up to it and is shown once the run is over, with `path`.
+  void RunPopulaterWork(const QString& path, const std::function<void()>& work);
+  // The message of a failure of the work on `path`.
+  static QString FailureText(const QString& path, const std::exception& error);
+  void ShowFailure(const QString& text);
   // The folder label's text for the chosen folder (empty before the first choice).
   QString FolderLabelText() const;
   void SetAccessibleTexts();
@@ -105,4 +112,7 @@ class Rizuroz_m : public QWidget {
   bool centred_ = false;  // with the frame, at the first show
   QString shownKey_;  // the folder whose breakdown the chart shows
   std::unique_ptr<FolderActions> folderActions_;
+  QString workPath_;  // the folder of the outermost populater work
+  QString failure_;   // the failure of that work, shown when it is over
+  std::function<void(const QString& text)> showFailure_;
 };

@@ -2,8 +2,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QLocale>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QUrl>
+
+#include <cerrno>
+#include <new>
+#include <system_error>
+#include <utility>
 
 #include "DisplayText.h"
 #include "FileName.h"
@@ -21,7 +28,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
   }
   // The picker had the keyboard: the window takes it back, so that Escape reaches it.
   activateWindow();
-  RunPopulaterWork([this, &path] {
+  RunPopulaterWork(path, [this, &path] {
     const QString previousFolder = shownFolder_;
     shownFolder_ = DisplayText::Name(path);
     ShowFolderLabel(FolderLabelText());
@@ -53,6 +60,11 @@ void Rizuroz_m::Cmd_Folder_Click() {
     oNodePopulater_ = std::move(fresh);
     run_->SetWorking(oNodePopulater_.get());
     ShowFolderLabel(FolderLabelText());
+    // The label says how many folders could not be read; their nodes say which and why.
+    const std::uint32_t unread = oNodePopulater_->UnreadFolders();
+    lbl_Folder->setToolTip(unread == 0 ? QString()
+                                       : QLocale().toString(unread) + (unread == 1 ? QStringLiteral(" folder could not be read")
+                                                                                  : QStringLiteral(" folders could not be read")));
     oNodePopulater_->PopulateNode(path);
     // The new root is selected and broken down, as a click on it does: the chart and the
     // list never show a folder of the tree that was replaced.
@@ -63,8 +75,23 @@ void Rizuroz_m::Cmd_Folder_Click() {
   });
 }
 
-void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
-  if (!run_->Run(oNodePopulater_.get(), work)) {
+void Rizuroz_m::RunPopulaterWork(const QString& path, const std::function<void()>& work) {
+  if (!run_->Active()) {
+    workPath_ = path;
+    failure_.clear();
+  }
+  const bool outermost = run_->Run(oNodePopulater_.get(), [&] {
+    try {
+      work();
+    } catch (const std::exception& error) {
+      // What was built up to the error stays; the user is told once the work is over, when
+      // input reaches the window again.
+      if (failure_.isEmpty()) {
+        failure_ = FailureText(workPath_, error);
+      }
+    }
+  });
+  if (!outermost) {
     return;  // an inner run
   }
   // A measurement shows its progress in the label; afterwards it names the folder again.
@@ -73,7 +100,35 @@ void Rizuroz_m::RunPopulaterWork(const std::function<void()>& work) {
     // The work was stopped for it. A close ends the program as the exit button does: freeing
     // the caches of a large tree one by one would keep the user waiting.
     Cmd_Exit_Click();
+    return;
   }
+  if (!failure_.isEmpty()) {
+    ShowFailure(std::exchange(failure_, QString()));
+  }
+}
+
+QString Rizuroz_m::FailureText(const QString& path, const std::exception& error) {
+  QString reason;
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    reason = QString::fromStdString(system->code().message());
+  } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    reason = QString::fromStdString(std::generic_category().message(ENOMEM));
+  } else {
+    reason = QString::fromLocal8Bit(error.what());
+  }
+  // Both as names are shown: a newline or a control character in them stays on its line.
+  return QStringLiteral("The folder could not be scanned:\n") + DisplayText::Name(path) + QLatin1Char('\n') +
+         DisplayText::Name(reason);
+}
+
+void Rizuroz_m::ShowFailure(const QString& text) {
+  if (showFailure_) {
+    showFailure_(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Rizuroz"), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 QString Rizuroz_m::FolderLabelText() const {
@@ -139,7 +194,7 @@ void Rizuroz_m::trvFolders_Expand(TreeNode& node) {
   }
   // Expanding may measure folders made after the scan; a stopped measurement adds no child
   // and leaves the node closed, as it was.
-  RunPopulaterWork([this, &node] {
+  RunPopulaterWork(node.Key(), [this, &node] {
     oNodePopulater_->ExpandNode(node);
     if (run_->StopAsked()) {
       trvFolders->Collapse(node);
@@ -151,7 +206,7 @@ void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
   if (!oNodePopulater_) {
     return;
   }
-  RunPopulaterWork([this, &node] {
+  RunPopulaterWork(node.Key(), [this, &node] {
     trvFolders_Expand(node);
     // A stopped measurement keeps the breakdown shown.
     if (!run_->StopAsked()) {

@@ -27,7 +27,10 @@ void cNodePopulater::SetRoot(const QString& sRootFolder) {
   TreeNodeCollection& nodes = oTreeView_->Nodes();
   nodes.Clear();
   TreeNode& root = nodes.Add(QString(), TreeRelationship::None, sRootFolder, NodeText(GetFolderName(sRootFolder), size));
-  root.SetTag(NumberPattern::Whole(size));
+  const std::optional<FolderInfo::Values> record = colFolderInfo.Find(sRootFolder);
+  root.SetTag(record ? FolderInfo::Decimal(record->total) : NumberPattern::Whole(size));
+  const FolderInfo::Marks marks = colFolderInfo.MarksOf(sRootFolder);
+  root.SetMark(MarkOf(marks), MarkNote(marks));
   colPopulated.Add(false, sRootFolder);
 }
 
@@ -46,6 +49,7 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   // before the first is added, so a stop leaves the node as it was.
   const QLocale locale;
   bool measured = false;
+  ByteTotal added = 0;  // by the folders made after the scan
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     if (records[i]) {
       continue;
@@ -65,18 +69,37 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
     records[i] = colFolderInfo.Find(node.key);
     if (records[i]) {
       Describe(node, names.at(static_cast<qsizetype>(i)), *records[i], locale);
+      added += records[i]->total;
     }
+  }
+  if (added != 0) {
+    AddToAncestors(sStartFolder, added);
   }
   std::vector<NewTreeNode> nodes;
   nodes.reserve(prepared.size());
+  std::vector<std::optional<FolderInfo::Values>> kept;
+  kept.reserve(prepared.size());
   colPopulated.Reserve(colPopulated.Count() + count);
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     // A folder gone before it was measured, or whose node is there already, is left out.
     if (records[i] && colPopulated.TryAdd(false, prepared[i].key)) {
       nodes.push_back(std::move(prepared[i]));
+      kept.push_back(records[i]);
     }
   }
-  oTreeView_->Nodes().AddChildren(sStartFolder, std::move(nodes));
+  // The few marked folders get their marks once they are nodes.
+  std::vector<std::pair<QString, FolderInfo::Marks>> marked;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::optional<FolderInfo::Values>& record = kept[i];
+    if (record->incomplete || record->otherFileSystem) {
+      marked.emplace_back(nodes[i].key, colFolderInfo.MarksOf(nodes[i].key));
+    }
+  }
+  TreeNodeCollection& tree = oTreeView_->Nodes();
+  tree.AddChildren(sStartFolder, std::move(nodes));
+  for (const auto& [key, marks] : marked) {
+    tree.Item(key).SetMark(MarkOf(marks), MarkNote(marks, locale));
+  }
 }
 
 // Each child's key, record and node texts, found below the parent's record: on several
@@ -122,16 +145,34 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
   }
 }
 
+void cNodePopulater::AddToAncestors(const QString& key, ByteTotal bytes) {
+  colFolderInfo.AddUp(colFolderInfo.Id(key), bytes);
+  TreeNodeCollection& nodes = oTreeView_->Nodes();
+  const QString rootKey = nodes.Item(1).Key();
+  for (QString at = key; at.size() >= rootKey.size();) {
+    const std::optional<FolderInfo::Values> record = colFolderInfo.Find(at);
+    if (record) {
+      TreeNode& node = nodes.Item(at);
+      node.SetText(NodeText(GetFolderName(at), FolderInfo::ToDouble(record->total)));
+      node.SetTag(FolderInfo::Decimal(record->total));
+    }
+    if (at == rootKey) {
+      break;
+    }
+    at.truncate(at.lastIndexOf(QLatin1Char('/'), at.size() - 2) + 1);
+  }
+}
+
 bool cNodePopulater::FolderIncomplete(const QString& key) const {
   const std::optional<FolderInfo::Values> record = colFolderInfo.Find(key);
   return record && record->incomplete;
 }
 
 void cNodePopulater::Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
-                              const QLocale& locale) {
+                              const QLocale& locale) const {
   const double size = FolderInfo::ToDouble(record.total);
   node.text = NodeText(name, size, locale);
-  node.tag = NumberPattern::Whole(size);
+  node.tag = FolderInfo::Decimal(record.total);
   node.filler = record.hasSubFolders;
 }
 

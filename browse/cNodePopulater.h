@@ -66,6 +66,16 @@ class cNodePopulater {
   // True when the folder of `key`, or a folder below it, could not be read in full (its
   // total may then be short); false also for a folder without a record.
   bool FolderIncomplete(const QString& key) const;
+  // Why the folder of `key` is marked, if it is: the error that kept it from being read,
+  // how many folders at or below it could not be read, the other file system mounted on it.
+  FolderInfo::Marks FolderMarks(const QString& key) const { return colFolderInfo.MarksOf(key); }
+  // The mark a folder node shows for `marks`, and the text that explains it ("could not be
+  // read: Permission denied", "incomplete: 2 folders below could not be read", "another file
+  // system: tmpfs tmpfs"); empty for a folder without a mark.
+  static FolderMark MarkOf(const FolderInfo::Marks& marks);
+  static QString MarkNote(const FolderInfo::Marks& marks, const QLocale& locale = QLocale());
+  // How many folders of the whole scan could not be read.
+  std::uint32_t UnreadFolders() const;
 
   // Worker threads of the scan (0: one per core, or one on a rotating disk).
   void SetScanThreads(int threads) { scanThreads_ = threads; }
@@ -89,12 +99,15 @@ class cNodePopulater {
   std::vector<NewTreeNode> PrepareChildren(const QString& sStartFolder, const QStringList& names,
                                            std::vector<std::optional<FolderInfo::Values>>& records) const;
   bool MeasureNewFolder(const QString& key);
+  // Adds `bytes` to the record of `key` and of every folder above it, and writes their nodes'
+  // texts and tags again: the tree, the list's shares and the pie then agree.
+  void AddToAncestors(const QString& key, ByteTotal bytes);
   bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
   static QString NodeText(const QString& name, double size, const QLocale& locale);
   // The text, Tag and placeholder of the node of folder `name` with `record`.
-  static void Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
-                       const QLocale& locale);
+  void Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
+                const QLocale& locale) const;
 
   // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
   TreeView* oTreeView_ = nullptr;

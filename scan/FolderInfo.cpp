@@ -110,7 +110,8 @@ std::optional<FolderInfo::Values> FolderInfo::FindChild(std::uint32_t parent, QB
 FolderInfo::Values FolderInfo::ValuesOf(std::uint32_t id) const {
   const Folder& folder = folders_[id];
   return Values{(folder.flags & kHasSubFolders) != 0, folder.total, (folder.flags & kIncomplete) != 0,
-                (folder.flags & kNotEntered) == 0};
+                (folder.flags & kNotEntered) == 0, (folder.flags & kUnread) != 0,
+                (folder.flags & kOtherFileSystem) != 0};
 }
 
 int FolderInfo::Position(const QString& key) const {

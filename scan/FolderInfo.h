@@ -66,6 +66,8 @@ class FolderInfo {
     ByteTotal total;
     bool incomplete;  // it or a folder below it could not be read in full
     bool entered;     // false: the scan counted it as empty without listing it
+    bool unread = false;           // it itself could not be opened or listed in full
+    bool otherFileSystem = false;  // another file system is mounted on it
   };
   // The record of `key` as values, or nothing.
   std::optional<Values> Find(const QString& key) const;

@@ -25,7 +25,11 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   QString Key() const override { return key_; }
   QString Tag() const override { return tag_; }
   void SetTag(const QString& tag) override { tag_ = tag; }
+  void SetText(const QString& text) override;
   int Index() const override { return index_ + 1; }
+  void SetMark(FolderMark mark, const QString& note) override;
+  FolderMark Mark() const override { return mark_; }
+  QString Note() const override { return note_; }
   // Kept in the item's own storage, which only described nodes then use.
   void SetDescription(const QString& text) override;
 
@@ -49,4 +53,6 @@ class QtTreeNode : public QTreeWidgetItem, public TreeNode {
   int index_ = 0;
   // Set while Remove gathers a subtree.
   bool removing_ = false;
+  FolderMark mark_ = FolderMark::None;
+  QString note_;
 };

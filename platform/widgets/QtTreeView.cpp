@@ -129,13 +129,20 @@ bool QtTreeView::viewportEvent(QEvent* event) {
   }
   const auto* help = static_cast<QHelpEvent*>(event);
   QTreeWidgetItem* item = itemAt(help->pos());
-  if (item == nullptr || !TextCutOff(item)) {
+  const QtTreeNode* node = QtTreeNode::From(item);
+  const QString note = node != nullptr ? node->Note() : QString();
+  const bool cutOff = item != nullptr && TextCutOff(item);
+  if (item == nullptr || (!cutOff && note.isEmpty())) {
     QToolTip::hideText();
     event->ignore();
     return true;
   }
-  QToolTip::showText(help->globalPos(), TipText::ForToolTip(item->text(0)), viewport(),
-                     visualItemRect(item));
+  // The whole text where it is cut off, and what the node's mark means.
+  QString tip = cutOff ? item->text(0) : QString();
+  if (!note.isEmpty()) {
+    tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + note;
+  }
+  QToolTip::showText(help->globalPos(), TipText::ForToolTip(tip), viewport(), visualItemRect(item));
   return true;
 }
 

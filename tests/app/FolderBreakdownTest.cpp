@@ -91,14 +91,16 @@ TEST_F(FolderBreakdown, EmptyFolderPrintsItsKeyAndEmptiesTheList) {
 
 // A folder measured after the scan below a root and parent of 0 bytes: its shares have no
 // denominator and read 00.00%.
-TEST_F(FolderBreakdown, ShareOfAnEmptyFolderReadsZero) {
+// A folder of 0 bytes at the scan that gains a folder afterwards: the measured bytes are
+// its own and the root's from then on, so the new folder holds all of both.
+TEST_F(FolderBreakdown, ANewFolderInAnEmptyOneHoldsAllOfIt) {
   tree.Folder("a");
   tree.Folder("a/b");
   ChooseFolder(tree.RootKey());
   tree.Folder("a/new");
   tree.File("a/new/f", 100);
   ClickNode(tree.RootKey() + "a/");
-  EXPECT_EQ(Rows(), QStringList{Iso("new") + InUserLocale("|100 bytes|00.00%|00.00%")});
+  EXPECT_EQ(Rows(), QStringList{Iso("new") + InUserLocale("|100 bytes|100.00%|100.00%")});
 }
 
 // A name with a right-to-left override is isolated wherever it is shown, so it can only
@@ -226,6 +228,42 @@ TEST_F(FolderBreakdown, ScreenshotOfTheWholeWindow) {
   const QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(folder + "/main-window.png"));
   EXPECT_EQ(Rows().size(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+using LaterMeasurement = WindowFixture;
+
+// A folder made after the scan is measured when its parent is opened, and what it holds is
+// added to that folder and to every folder above it: the tree, the rows and the slices agree
+// and no share passes 100 %.
+TEST_F(LaterMeasurement, AFolderMadeAfterTheScanAddsToItsAncestors) {
+  tree.Folder("a");
+  tree.Folder("a/old");  // so that "a" can be opened
+  tree.File("a/own", 1000);
+  tree.File("loose", 2000);
+  const QString root = tree.RootKey();
+  ChooseFolder(root);
+  tree.Folder("a/new");
+  tree.File("a/new/f", 5000);
+
+  ClickNode(root + "a/");
+  EXPECT_EQ(ChildTexts(root), QStringList{Iso("a") + InUserLocale(" [5.9 kb]")});  // 6,000 bytes
+  EXPECT_EQ(window->trvFolders->Nodes().Item(root).Text().endsWith(InUserLocale(" [7.8 kb]")), true);  // 8,000
+  EXPECT_EQ(window->trvFolders->Nodes().Item(root + "a/").Tag(), QStringLiteral("6000"));
+  EXPECT_EQ(Rows(), (QStringList{QString::fromUtf8("ファイル") + InUserLocale("|1000 bytes|16.67%|12.50%"),
+                                 Iso("new") + InUserLocale("|4.9 kb|83.33%|62.50%")}));
+  double shares = 0;
+  for (const PieMap::Slice& slice : window->picGraph->Map().Slices) {
+    EXPECT_LE(slice.Share, 1.0);
+    shares += slice.Share;
+  }
+  EXPECT_NEAR(shares, 1.0, 1e-9);
+  ClickNode(root);
+  EXPECT_EQ(Rows(), (QStringList{QString::fromUtf8("ファイル") + InUserLocale("|2.0 kb|25.00%|25.00%"),
+                                 Iso("a") + InUserLocale("|5.9 kb|75.00%|75.00%")}));
 }
 
 }  // namespace

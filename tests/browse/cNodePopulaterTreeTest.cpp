@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CountingLister.h"
 #include "FileName.h"
 #include "PosixDirectoryLister.h"
 #include "QtTreeView.h"
@@ -135,6 +136,52 @@ TEST_F(PopulaterTree, TheRootFolderGivesChildKeysBelowSlash) {
   EXPECT_EQ(root.Child()->Next()->Key(), QStringLiteral("/usr/"));
   atRoot.ExpandNode(view.Nodes().Item(QStringLiteral("/usr/")));
   EXPECT_EQ(view.Nodes().Item(QStringLiteral("/usr/lib/")).Text(), Iso("lib") + InUserLocale(" [10 bytes]"));
+}
+
+}  // namespace
+
+namespace {
+
+// A folder that could not be read shows why; each folder above it shows how many below it
+// could not be read; the node texts stay "name [size]".
+TEST(PopulaterMarks, UnreadFoldersAndTheirAncestorsAreMarked) {
+  TempTree tree;
+  for (const char* folder : {"p", "p/locked", "p/fine", "p/also", "q"}) {
+    tree.Folder(folder);
+  }
+  tree.File("p/fine/f", 10);
+  CountingLister lister;
+  lister.denied = {"locked", "also"};
+  QtTreeView view;
+  cNodePopulater populater(&lister);
+  populater.SetoTreeView(&view);
+  populater.SetRoot(tree.RootKey());
+  populater.PopulateNode(tree.RootKey());
+  const QString p = FileName::FromBytes(tree.Root() + "p/");
+  populater.PopulateNode(p);
+  const struct {
+    QByteArray folder;
+    FolderMark mark;
+    const char* note;
+  } cases[] = {
+      {"", FolderMark::Incomplete, "incomplete: 2 folders below could not be read"},
+      {"p/", FolderMark::Incomplete, "incomplete: 2 folders below could not be read"},
+      {"p/locked/", FolderMark::Unread, "could not be read: Permission denied"},
+      {"p/fine/", FolderMark::None, ""},
+      {"q/", FolderMark::None, ""},
+  };
+  for (const auto& c : cases) {
+    TreeNode& node = view.Nodes().Item(FileName::FromBytes(tree.Root() + c.folder));
+    EXPECT_EQ(node.Mark(), c.mark) << c.folder.constData();
+    EXPECT_EQ(node.Note(), QString::fromUtf8(c.note)) << c.folder.constData();
+    EXPECT_TRUE(node.Text().endsWith(QLatin1Char(']'))) << c.folder.constData();
+  }
+  EXPECT_EQ(populater.UnreadFolders(), 2u);
+  // The widget shows the mark as the item's icon and says it to a screen reader.
+  auto* item = dynamic_cast<QTreeWidgetItem*>(&view.Nodes().Item(FileName::FromBytes(tree.Root() + "p/locked/")));
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->icon(0).isNull());
+  EXPECT_EQ(item->data(0, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("could not be read: Permission denied"));
 }
 
 }  // namespace
