@@ -5,7 +5,8 @@
 // scan_bench --trace [--threads N] DIR: the same scan; before the last line it prints the
 // workers and how many of them sleep for the disk (the reads in flight), every 100 ms:
 // trace ms=<since the start> workers=<started> waiting=<mean over 20 ms looks> max=<most>
-// running=<mean of those running or runnable>; the rest wait for work.
+// running=<mean of those running or runnable> asleep=<mean of those in an interruptible
+// sleep: waiting for a FUSE or network server's answer, or for work>.
 // scan_bench --make-chain N DIR: makes DIR holding a chain of N nested folders with 20-byte
 // names and a file of 1 byte at the bottom (for the deep-chain time and memory figures).
 #include <fcntl.h>
@@ -90,15 +91,17 @@ class TracingPolicy : public PosixScanPolicy {
       const std::size_t end = std::min(looks_.size(), at + 5);
       double waiting = 0;
       double running = 0;
+      double asleep = 0;
       int most = 0;
       for (std::size_t i = at; i < end; ++i) {
         waiting += looks_[i].waiting;
         running += looks_[i].running;
+        asleep += looks_[i].asleep;
         most = std::max(most, looks_[i].waiting);
       }
       const auto n = static_cast<double>(end - at);
-      std::printf("trace ms=%d workers=%d waiting=%.1f max=%d running=%.1f\n", looks_[at].ms,
-                  looks_[end - 1].workers, waiting / n, most, running / n);
+      std::printf("trace ms=%d workers=%d waiting=%.1f max=%d running=%.1f asleep=%.1f\n", looks_[at].ms,
+                  looks_[end - 1].workers, waiting / n, most, running / n, asleep / n);
     }
   }
 
@@ -108,6 +111,7 @@ class TracingPolicy : public PosixScanPolicy {
     int workers;
     int waiting;
     int running;
+    int asleep;
   };
 
   void Watch() {
@@ -118,13 +122,15 @@ class TracingPolicy : public PosixScanPolicy {
       lock.unlock();
       int waiting = 0;
       int running = 0;
+      int asleep = 0;
       for (const int id : ids) {
         const char state = ThreadState(id);
         waiting += state == 'D' ? 1 : 0;
         running += state == 'R' ? 1 : 0;
+        asleep += state == 'S' ? 1 : 0;
       }
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      looks_.push_back({static_cast<int>(ms.count()), static_cast<int>(ids.size()), waiting, running});
+      looks_.push_back({static_cast<int>(ms.count()), static_cast<int>(ids.size()), waiting, running, asleep});
       lock.lock();
     }
   }

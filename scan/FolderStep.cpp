@@ -26,6 +26,7 @@ FolderStep::Outcome FolderStep::ListFolder(int handle, int openError, std::uint3
   if (!outcome.complete && !context_.Stopping()) {
     outcome.error = errno != 0 ? errno : EIO;
   }
+  outcome.skipped = listing_.skipped != 0;
   std::size_t kept = 0;
   ByteTotal single = 0;
   const std::size_t linksBefore = links_.size();

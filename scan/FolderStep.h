@@ -28,6 +28,7 @@ class FolderStep {
     bool entered = false;   // listed
     bool complete = true;   // opened and read in full
     int error = 0;          // why it was not: errno of the failed open or listing
+    bool skipped = false;   // listed, but entries in it could not be looked at
     ByteTotal files = 0;    // bytes of the files counted in this folder
   };
 

@@ -114,7 +114,7 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
   // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
   ScanContext context(lister_, threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes, stop);
   // Every worker the scan may grow to reads one folder at a time; the rest may be held.
-  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)));
+  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)), std::max(bound, 1));
   pool.Start(rootKey);
   // Each worker's thread id, 0 until it runs; slots are taken in start order.
   std::vector<std::atomic<int>> ids(static_cast<std::size_t>(std::max(bound, 1)));
@@ -122,11 +122,12 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     Joiner joiner(stop);
     // False when the policy cannot start one more.
     const auto startWorker = [&] {
-      std::atomic<int>& id = ids[joiner.threads.size()];
+      const int slot = static_cast<int>(joiner.threads.size());
+      std::atomic<int>& id = ids[static_cast<std::size_t>(slot)];
       try {
-        joiner.threads.push_back(policy_.StartThread([this, &pool, &id] {
+        joiner.threads.push_back(policy_.StartThread([this, &pool, &id, slot] {
           id.store(policy_.CurrentThreadId(), std::memory_order_relaxed);
-          pool.Work(nullptr);
+          pool.Work(nullptr, false, slot);
         }));
       } catch (const std::system_error&) {
         return false;
@@ -140,18 +141,23 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
       pool.Work(&tick, true);
     }
     int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
-    std::vector<int> running;
+    std::vector<int> calling;
     const std::function<void()> grow = [&] {
       const int workers = static_cast<int>(joiner.threads.size());
+      pool.Rebalance(workers);
       if (workers >= most || context.Stopping()) {
         return;
       }
-      running.clear();
+      // Only a worker inside a file-system call can be waiting for the storage; one asleep
+      // anywhere else waits for work or a lock.
+      calling.clear();
       for (int i = 0; i < workers; ++i) {
-        running.push_back(ids[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
+        if (pool.InCall(i)) {
+          calling.push_back(ids[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
+        }
       }
       const int wanted =
-          ScanPolicy::WorkersWanted(workers, policy_.ThreadsWaitingOnDisk(running), pool.Idle(), most);
+          ScanPolicy::WorkersWanted(workers, policy_.ThreadsWaitingOnStorage(calling), pool.Idle(), most);
       while (static_cast<int>(joiner.threads.size()) < wanted) {
         if (!startWorker()) {
           most = 0;  // the system starts no more: go on with those there are

@@ -28,9 +28,10 @@ class ScanPool;
 // calling thread; so is a root that cannot be opened (std::system_error with its errno).
 //
 // Workers: the scan starts with the policy's count (one per core) and, while a quarter or
-// more of them sleep for the disk, starts more, up to the policy's bound (looked at every
-// sample interval): on a cold cache the disk then has enough reads in flight, on a warm one
-// the count stays. The descriptor budget leaves room for the bound from the start.
+// more of them sleep for the storage (asleep inside a file-system call: a disk's wait, or a
+// FUSE or network server's), starts more, up to the policy's bound (looked at every sample
+// interval): on a cold cache or a slow server the storage then has enough requests in
+// flight, on a warm cache the count stays. The descriptor budget leaves room for the bound from the start.
 class ParallelFolderScanner {
  public:
   // Called on the calling thread about every `interval` while the scan runs.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "FileName.h"
 
@@ -67,11 +69,32 @@ struct ScanNode {
   bool unread = false;  // it could not be opened or listed in full
   int error = 0;
   std::atomic<std::uint32_t> unreadBelow{0};  // folders at or below it that could not be read
+  std::atomic<bool> skipped{false};           // entries at or below it that could not be looked at
   std::atomic<int> pending{1};                // itself, plus one per unfinished subfolder
   ScanTotal total;
 };
 
 namespace {
+
+// The InCall mark of the worker on this thread.
+thread_local std::atomic<bool>* tInCall = nullptr;
+
+// Marks the calling worker as inside a file-system call for its lifetime.
+class InCallMark {
+ public:
+  InCallMark() {
+    if (tInCall != nullptr) {
+      tInCall->store(true, std::memory_order_relaxed);
+    }
+  }
+  ~InCallMark() {
+    if (tInCall != nullptr) {
+      tInCall->store(false, std::memory_order_relaxed);
+    }
+  }
+  InCallMark(const InCallMark&) = delete;
+  InCallMark& operator=(const InCallMark&) = delete;
+};
 // Waits of 1 ms for another thread to give descriptors back, for the whole scan: beyond them
 // a folder that cannot be opened for want of descriptors is marked unread at once.
 constexpr int kDescriptorWaits = 2000;
@@ -79,9 +102,27 @@ constexpr int kDescriptorWaits = 2000;
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 }  // namespace
 
-ScanPool::ScanPool(ScanContext& context, int maxHeld) : context_(context), holdCap_(maxHeld) {}
+ScanPool::ScanPool(ScanContext& context, int maxHeld, int workers)
+    : context_(context),
+      holdCap_(maxHeld),
+      inCall_(static_cast<std::size_t>(std::max(1, workers))),
+      locals_(static_cast<std::size_t>(std::max(1, workers))) {}
 
-ScanPool::~ScanPool() = default;
+ScanPool::~ScanPool() {
+  // A scan that failed leaves folders it never finished: those waiting on the stack and
+  // the folders above them. Freeing them gives back the descriptors they keep open.
+  std::unordered_set<ScanNode*> left;
+  for (ScanNode* node : stack_) {
+    for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
+      if (!left.insert(at).second) {
+        break;
+      }
+    }
+  }
+  for (ScanNode* node : left) {
+    delete node;
+  }
+}
 
 void ScanPool::Start(const QString& rootKey) {
   rootKey_ = FileName::ToBytes(rootKey);
@@ -104,6 +145,25 @@ void ScanPool::Push(const std::vector<ScanNode*>& nodes) {
   }
 }
 
+void ScanPool::Rebalance(int workers) {
+  for (int slot = 0; slot < workers && Idle() > 0; ++slot) {
+    if (!InCall(slot)) {
+      continue;  // a worker between folders shares by itself
+    }
+    Local& other = locals_[static_cast<std::size_t>(slot)];
+    std::vector<ScanNode*> taken;
+    {
+      std::lock_guard<std::mutex> lock(other.mutex);
+      const auto share = static_cast<std::ptrdiff_t>((other.nodes.size() + 1) / 2);
+      taken.assign(other.nodes.begin(), other.nodes.begin() + share);
+      other.nodes.erase(other.nodes.begin(), other.nodes.begin() + share);
+    }
+    if (!taken.empty()) {
+      Push(taken);
+    }
+  }
+}
+
 void ScanPool::MarkDone() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -121,15 +181,17 @@ bool ScanPool::TakeAbandoned() {
   return std::exchange(abandoned_, false);
 }
 
-void ScanPool::Work(const std::function<void()>* tick, bool last) {
+void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
+  tInCall = &inCall_[static_cast<std::size_t>(slot)];
   workers_.fetch_add(1, std::memory_order_relaxed);
   bool left = false;
   try {
-    left = !WorkLoop(tick, last);
+    left = !WorkLoop(tick, last, slot);
   } catch (...) {
     context_.Fail(std::current_exception());
     MarkDone();
   }
+  tInCall = nullptr;
   if (workers_.fetch_sub(1, std::memory_order_acq_rel) == 1 && left) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!done_) {
@@ -139,16 +201,21 @@ void ScanPool::Work(const std::function<void()>* tick, bool last) {
   }
 }
 
-bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last) {
+bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) {
   FolderStep step(context_);
   std::vector<ScanNode*> children;
-  std::vector<ScanNode*> local;
+  Local& own = locals_[static_cast<std::size_t>(slot)];
+  std::vector<ScanNode*>& local = own.nodes;
   for (;;) {
     ScanNode* node = nullptr;
-    if (!local.empty()) {
-      node = local.back();
-      local.pop_back();
-    } else {
+    {
+      std::lock_guard<std::mutex> lock(own.mutex);
+      if (!local.empty()) {
+        node = local.back();
+        local.pop_back();
+      }
+    }
+    if (node == nullptr) {
       std::unique_lock<std::mutex> lock(mutex_);
       ++idle_;
       idleHint_.store(idle_, std::memory_order_relaxed);
@@ -170,19 +237,31 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last) {
         throw;
       }
       // This worker stops; its folders go back to the others (the folder is read again).
-      local.push_back(node);
-      Push(local);
+      std::vector<ScanNode*> back;
+      {
+        std::lock_guard<std::mutex> lock(own.mutex);
+        back.swap(local);
+      }
+      back.push_back(node);
+      Push(back);
       step.FlushHardLinks();
       return false;
     }
-    local.insert(local.end(), children.rbegin(), children.rend());
-    if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
-      // Share the shallowest waiting folders: they carry the largest parts of the tree. The
-      // worker keeps the deepest, so that a chain stays on one thread instead of being
-      // handed from thread to thread at every level.
-      const std::size_t share = local.size() / 2;
-      Push(std::vector<ScanNode*>(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share)));
-      local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(share));
+    std::vector<ScanNode*> shared;
+    {
+      std::lock_guard<std::mutex> lock(own.mutex);
+      local.insert(local.end(), children.rbegin(), children.rend());
+      if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
+        // Share the shallowest waiting folders: they carry the largest parts of the tree. The
+        // worker keeps the deepest, so that a chain stays on one thread instead of being
+        // handed from thread to thread at every level.
+        const auto share = static_cast<std::ptrdiff_t>(local.size() / 2);
+        shared.assign(local.begin(), local.begin() + share);
+        local.erase(local.begin(), local.begin() + share);
+      }
+    }
+    if (!shared.empty()) {
+      Push(shared);
     }
     Finish(node);
     if (tick != nullptr) {
@@ -197,6 +276,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
     return;  // another file system: counted as 0 bytes, its mount point never examined
   }
   int openError = 0;
+  std::optional<InCallMark> inCall(std::in_place);
   const int handle = OpenFolder(node, openError);
   const FolderIdentity* parentIdentity = node.parent != nullptr ? &node.parent->identity : nullptr;
   const auto onPath = [&node](const FolderIdentity& id) {
@@ -214,6 +294,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
       ReadMountTable(node, handle);
     }
     outcome = step.ListFolder(handle, openError, node.id, parentIdentity, onPath);
+    inCall.reset();
     if (outcome.entered) {
       MakeChildren(node, step.Subfolders(), children);
     }
@@ -239,6 +320,9 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
   node.entered = outcome.entered;
   node.unread = !outcome.complete && !context_.Stopping();
   node.error = node.unread ? outcome.error : 0;
+  if (outcome.skipped) {
+    node.skipped.store(true, std::memory_order_relaxed);
+  }
   node.total.Add(outcome.files);
   if (children.empty()) {
     return;
@@ -377,9 +461,11 @@ void ScanPool::Finish(ScanNode* node) {
   while (node != nullptr && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     const ByteTotal total = node->total.Load();
     const std::uint32_t unread = node->unreadBelow.load(std::memory_order_relaxed) + (node->unread ? 1 : 0);
+    const bool skipped = node->skipped.load(std::memory_order_relaxed);
     ScanNode* parent = node->parent;
     const auto flags = static_cast<std::uint8_t>(
-        (node->hasSubFolders ? FolderInfo::kHasSubFolders : 0) | (unread != 0 ? FolderInfo::kIncomplete : 0) |
+        (node->hasSubFolders ? FolderInfo::kHasSubFolders : 0) |
+        (unread != 0 || skipped ? FolderInfo::kIncomplete : 0) |
         (node->unread ? FolderInfo::kUnread : 0) | (node->entered ? 0 : FolderInfo::kNotEntered) |
         (node->foreign >= 0 ? FolderInfo::kOtherFileSystem : 0));
     try {
@@ -393,6 +479,9 @@ void ScanPool::Finish(ScanNode* node) {
     } else {
       parent->total.Add(total);
       parent->unreadBelow.fetch_add(unread, std::memory_order_relaxed);
+      if (skipped) {
+        parent->skipped.store(true, std::memory_order_relaxed);
+      }
       delete node;
     }
     node = parent;

@@ -31,8 +31,9 @@ struct HeldFolder;
 // is not opened at all.
 class ScanPool {
  public:
-  // At most `maxHeld` folders are kept open for opening their subfolders.
-  ScanPool(ScanContext& context, int maxHeld);
+  // At most `maxHeld` folders are kept open for opening their subfolders; `workers` is the
+  // most workers there will be.
+  ScanPool(ScanContext& context, int maxHeld, int workers);
   ~ScanPool();
   ScanPool(const ScanPool&) = delete;
   ScanPool& operator=(const ScanPool&) = delete;
@@ -49,13 +50,21 @@ class ScanPool {
 
   // Workers waiting for work just now (a hint: read without the lock).
   int Idle() const { return static_cast<int>(idleHint_.load(std::memory_order_relaxed)); }
+  // True while the worker in `slot` is inside a file-system call (opening or listing a
+  // folder): a worker asleep there waits for the storage, not for work or a lock.
+  bool InCall(int slot) const { return inCall_[static_cast<std::size_t>(slot)].load(std::memory_order_relaxed); }
+  // While workers are idle, hands them the folders waiting behind each of the first
+  // `workers` workers that is inside a file-system call: a worker stuck on a slow or hung
+  // folder must not keep the rest of its part of the tree from the others.
+  void Rebalance(int workers);
 
   // Each worker walks its own part depth first and hands subfolders to the shared stack
   // only while some worker is idle: fewer lock round trips, and the kernel's caches stay
   // warm for the subtree a worker is in. `tick` runs between folders when the calling
   // thread walks. A worker that cannot allocate hands its folders back and leaves, unless
   // it is `last` (the calling thread after the others left): its failure ends the scan.
-  void Work(const std::function<void()>* tick, bool last = false);
+  // `slot` (below `workers`) is the worker's InCall mark.
+  void Work(const std::function<void()>* tick, bool last = false, int slot = 0);
 
  private:
   struct MountNode {
@@ -65,7 +74,7 @@ class ScanPool {
 
   void Push(const std::vector<ScanNode*>& nodes);
   // False when the worker left for want of memory, its folders handed back.
-  bool WorkLoop(const std::function<void()>* tick, bool last);
+  bool WorkLoop(const std::function<void()>* tick, bool last, int slot);
   void MarkDone();
 
   // One folder's step. Once the scan stops, the folders still waiting are finished unread.
@@ -100,4 +109,12 @@ class ScanPool {
   bool abandoned_ = false;
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
+  std::vector<std::atomic<bool>> inCall_;  // per worker slot
+  // Each worker's own folders still to read, deepest last; its lock is the worker's own but
+  // for Rebalance.
+  struct Local {
+    std::mutex mutex;
+    std::vector<ScanNode*> nodes;
+  };
+  std::vector<Local> locals_;  // per worker slot
 };

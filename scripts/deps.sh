@@ -25,6 +25,7 @@ RIZUROZ_PACKAGES=(
   libgtest-dev libgmock-dev xauth x11-utils
   desktop-file-utils appstream dpkg-dev file lintian python3
   "${RIZUROZ_DESKTOP_TEST_PACKAGES[@]}"
+  libfuse3-dev fuse3
 )
 
 rizuroz_install_missing() {

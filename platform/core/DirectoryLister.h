@@ -21,11 +21,15 @@ struct FolderEntry {
 struct FolderListing {
   std::vector<char> names;
   std::vector<FolderEntry> entries;
+  // Entries the listing named that are there but could not be looked at (EIO, EACCES, ...),
+  // left out of `entries`: the folder was listed, but not all of it counted.
+  std::uint32_t skipped = 0;
 
   const char* Name(const FolderEntry& entry) const { return names.data() + entry.nameOffset; }
   void Clear() {
     names.clear();
     entries.clear();
+    skipped = 0;
   }
 };
 
@@ -87,9 +91,10 @@ class DirectoryLister {
   virtual bool IsPseudoFileSystem(int folder) = 0;
   // Replaces `out` with the folder's entries in listing order, leaving out only "." and
   // ".." (hidden names, those that begin with a dot, count like any other). With FoldersOnly a
-  // file's size may be left 0. Returns false when the folder cannot be read, or when `stop`
-  // turned true while reading (checked every few thousand entries); `out` then holds what
-  // was read before.
+  // file's size may be left 0. A name the listing repeats (it changed between two reads) is
+  // kept once; an entry that is there but cannot be looked at is left out and counted in
+  // `out.skipped`. Returns false when the listing failed midway, or when `stop` turned true
+  // while reading (checked every few thousand entries); `out` then holds what was read.
   virtual bool Read(int folder, FolderListing& out, ListingDetail detail,
                     const std::atomic<bool>* stop = nullptr) = 0;
   virtual void Close(int folder) = 0;

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 // Every text the program writes about sizes, shares and names, each rule in one place: the
 // tree's and the list's size texts, the exact byte counts of tooltips, the scan's progress
@@ -56,4 +59,7 @@ class DisplayText {
   // by name both sort by it. Folded first, as the collators of the C and POSIX locales
   // ignore their case setting.
   static QCollatorSortKey NameKey(const QCollator& collator, const QString& name);
+  // NameKey of names 0 to count − 1 (`nameAt` gives each; it is called from several threads
+  // at once for many names, each thread with a collator of its own).
+  static std::vector<QCollatorSortKey> NameKeys(std::size_t count, const std::function<QString(std::size_t)>& nameAt);
 };

@@ -10,10 +10,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "MountTable.h"
 
@@ -95,8 +97,10 @@ bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->lo
 
 // Classifies one entry by its own type: only a directory is a folder, and a symbolic link
 // counts as a file of its own size, never followed. False when the entry vanished or
-// cannot be looked at (it is then left out).
-bool Classify(int folder, const char* name, unsigned char type, ListingDetail detail, FolderEntry& entry) {
+// cannot be looked at (it is then left out); `skipped` counts those that are there but could
+// not be looked at (EIO, EACCES, ...).
+bool Classify(int folder, const char* name, unsigned char type, ListingDetail detail, FolderEntry& entry,
+              std::uint32_t& skipped) {
   if (type == DT_DIR) {
     entry.isFolder = true;
     return true;
@@ -107,6 +111,7 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
   }
   struct stat st;
   if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+    skipped += errno != ENOENT ? 1 : 0;
     return false;
   }
   entry.isFolder = S_ISDIR(st.st_mode);
@@ -116,6 +121,20 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
     entry.inode = entry.links > 1 ? static_cast<std::uint64_t>(st.st_ino) : 0;
   }
   return true;
+}
+
+// Leaves out every entry whose name came already: a listing that changed between two reads
+// of the folder (an entry added or removed in front of the read position) repeats names.
+void DropRepeatedNames(FolderListing& out) {
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(out.entries.size());
+  std::size_t kept = 0;
+  for (const FolderEntry& entry : out.entries) {
+    if (seen.insert(std::string_view(out.Name(entry), entry.nameLength)).second) {
+      out.entries[kept++] = entry;
+    }
+  }
+  out.entries.resize(kept);
 }
 
 }  // namespace
@@ -177,6 +196,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
   const bool inodeOrder = detail == ListingDetail::SizesInInodeOrder;
   alignas(LinuxDirent64) char buffer[64 * 1024];
   bool complete = true;
+  int reads = 0;  // calls that returned entries
   for (;;) {
     if (Stopped(stop)) {
       return false;
@@ -192,6 +212,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       complete = false;
       break;
     }
+    ++reads;
     for (long at = 0; at < got;) {
       const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer + at);
       at += dirent->d_reclen;
@@ -202,7 +223,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       FolderEntry entry{0, 0, false, 1, 0, 0};
       if (inodeOrder) {
         pending.push_back(Pending{out.entries.size(), dirent->d_ino, dirent->d_type});
-      } else if (!Classify(folder, name, dirent->d_type, detail, entry)) {
+      } else if (!Classify(folder, name, dirent->d_type, detail, entry, out.skipped)) {
         continue;
       }
       const std::size_t length = std::strlen(name);
@@ -221,7 +242,7 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       }
       const Pending& p = pending[i];
       FolderEntry& entry = out.entries[p.entry];
-      vanished[p.entry] = !Classify(folder, out.Name(entry), p.type, ListingDetail::Sizes, entry);
+      vanished[p.entry] = !Classify(folder, out.Name(entry), p.type, ListingDetail::Sizes, entry, out.skipped);
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < out.entries.size(); ++i) {
@@ -230,6 +251,9 @@ bool PosixDirectoryLister::Read(int folder, FolderListing& out, ListingDetail de
       }
     }
     out.entries.resize(kept);
+  }
+  if (reads > 1) {
+    DropRepeatedNames(out);
   }
   return complete;
 }

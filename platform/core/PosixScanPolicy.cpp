@@ -94,7 +94,7 @@ int PosixScanPolicy::MaxThreads(const QString&, int threads) {
   if (threads <= 1) {
     return 1;  // a rotating disk (or one core): the single walk in inode order
   }
-  return std::max(threads, std::min(kMaxThreads, 4 * UsableCores()));
+  return std::max(threads, kMaxThreads);
 }
 
 int PosixScanPolicy::DescriptorLimit() {
@@ -109,10 +109,14 @@ std::thread PosixScanPolicy::StartThread(std::function<void()> work) { return st
 
 int PosixScanPolicy::CurrentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
 
-int PosixScanPolicy::ThreadsWaitingOnDisk(const std::vector<int>& threads) {
-  // Read from outside, so that the workers pay nothing for being watched.
-  return static_cast<int>(
-      std::count_if(threads.begin(), threads.end(), [](int thread) { return thread > 0 && ThreadState(thread) == 'D'; }));
+int PosixScanPolicy::ThreadsWaitingOnStorage(const std::vector<int>& threads) {
+  // Read from outside, so that the workers pay nothing for being watched. A thread inside a
+  // file-system call that is not running sleeps for the storage: "D" for a disk, "S" for a
+  // FUSE or network file system (its wait for the server's answer is interruptible).
+  return static_cast<int>(std::count_if(threads.begin(), threads.end(), [](int thread) {
+    const char state = thread > 0 ? ThreadState(thread) : 0;
+    return state == 'D' || state == 'S';
+  }));
 }
 
 PosixScanPolicy& PosixScanPolicy::Shared() {

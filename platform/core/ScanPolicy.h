@@ -29,14 +29,16 @@ class ScanPolicy {
   virtual int DescriptorLimit() = 0;
   // Starts `work` on a new thread; throws std::system_error when no thread can be started.
   virtual std::thread StartThread(std::function<void()> work) = 0;
-  // The id of the calling thread, as ThreadsWaitingOnDisk takes it.
+  // The id of the calling thread, as ThreadsWaitingOnStorage takes it.
   virtual int CurrentThreadId() = 0;
-  // How many of the threads of this process with the ids `threads` sleep for the disk
-  // just now (a thread that has ended counts as not waiting).
-  virtual int ThreadsWaitingOnDisk(const std::vector<int>& threads) = 0;
+  // How many of the threads of this process with the ids `threads`, each of which the scan
+  // knows to be inside a file-system call, sleep in the kernel just now: for a disk, or for
+  // the answer of a FUSE or network file system, whose waits are interruptible sleeps and
+  // look like any other sleep from outside (a thread that has ended counts as not waiting).
+  virtual int ThreadsWaitingOnStorage(const std::vector<int>& threads) = 0;
 
   // The number of workers a scan should have after one look at its `workers`, of which
-  // `waiting` sleep for the disk and `idle` wait for work, never above `bound`. Workers
+  // `waiting` sleep for the storage and `idle` wait for work, never above `bound`. Workers
   // join only while at least a quarter of them wait for the disk, a share a warm cache does
   // not reach (a busy core makes a worker runnable, not waiting); one joins for each
   // waiting worker that no idle one makes up for. The count never shrinks.

@@ -48,19 +48,12 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
   if (column == 0) {
     // The tree's name key, one per row: a wide folder's rows are compared a million times.
     // Names equal but for letter case follow their exact names, so the order is one order.
-    const QCollator collator = DisplayText::NameCollator();
-    std::vector<QCollatorSortKey> keys;
-    std::vector<QString> names;
-    keys.reserve(rows_.size());
-    names.reserve(rows_.size());
-    for (const Row& item : rows_) {
-      names.push_back(SortName(item));
-      keys.push_back(DisplayText::NameKey(collator, names.back()));
-    }
+    const std::vector<QCollatorSortKey> keys =
+        DisplayText::NameKeys(rows_.size(), [this](std::size_t i) { return SortName(rows_[i]); });
     std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
       int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
       if (c == 0) {
-        c = names[static_cast<std::size_t>(a)].compare(names[static_cast<std::size_t>(b)]);
+        c = SortName(row(a)).compare(SortName(row(b)));
       }
       return descending ? c > 0 : c < 0;
     });

@@ -35,20 +35,18 @@ TEST(PosixScanPolicy, ThreadsStayWithinTheAllowedCores) {
   }
 }
 
-// Up to four workers per usable core, at most 64; a single walk (a rotating disk) stays one.
+// A parallel walk may grow to 64 workers on any number of cores (waiting workers use no
+// core); a single walk (a rotating disk) stays one.
 TEST(PosixScanPolicy, BoundOfTheWorkerCount) {
   PosixScanPolicy policy;
-  cpu_set_t allowed;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  const int cores = CPU_COUNT(&allowed);
-  const int expected = cores * 4 < 64 ? cores * 4 : 64;
   EXPECT_EQ(policy.MaxThreads(QStringLiteral("/tmp/"), 1), 1);
-  EXPECT_EQ(policy.MaxThreads(QStringLiteral("/tmp/"), 2), expected > 2 ? expected : 2);
+  EXPECT_EQ(policy.MaxThreads(QStringLiteral("/tmp/"), 2), 64);
   EXPECT_EQ(policy.MaxThreads(QStringLiteral("/tmp/"), 100), 100);
 }
 
-// A thread asleep on a lock, a running one and one that has ended do not wait for the disk.
-TEST(PosixScanPolicy, ThreadsWaitingForOtherThingsDoNotCount) {
+// Of threads the scan says are inside a file-system call, one asleep counts (from outside a
+// FUSE server's answer looks like any sleep); a running one and one that has ended do not.
+TEST(PosixScanPolicy, SleepingThreadsCountRunningAndEndedOnesDoNot) {
   PosixScanPolicy policy;
   std::mutex mutex;
   std::condition_variable cv;
@@ -67,7 +65,8 @@ TEST(PosixScanPolicy, ThreadsWaitingForOtherThingsDoNotCount) {
     cv.wait(lock, [&] { return sleeperId != 0; });
   }
   EXPECT_NE(sleeperId, policy.CurrentThreadId());
-  EXPECT_EQ(policy.ThreadsWaitingOnDisk({sleeperId, policy.CurrentThreadId(), endedId, 0}), 0);
+  EXPECT_EQ(policy.ThreadsWaitingOnStorage({policy.CurrentThreadId(), endedId, 0}), 0);
+  EXPECT_EQ(policy.ThreadsWaitingOnStorage({sleeperId, policy.CurrentThreadId(), endedId, 0}), 1);
   {
     std::lock_guard<std::mutex> lock(mutex);
     release = true;

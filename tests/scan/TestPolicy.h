@@ -33,7 +33,7 @@ class TestPolicy : public PosixScanPolicy {
     ++started;
     return PosixScanPolicy::StartThread(std::move(work));
   }
-  int ThreadsWaitingOnDisk(const std::vector<int>& threads) override {
+  int ThreadsWaitingOnStorage(const std::vector<int>& threads) override {
     ++samples;
     switch (disk) {
       case Disk::NeverWaits:
@@ -43,7 +43,7 @@ class TestPolicy : public PosixScanPolicy {
       case Disk::Real:
         break;
     }
-    return PosixScanPolicy::ThreadsWaitingOnDisk(threads);
+    return PosixScanPolicy::ThreadsWaitingOnStorage(threads);
   }
 
  private:

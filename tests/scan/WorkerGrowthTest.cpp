@@ -15,29 +15,37 @@ namespace {
 
 using Records = std::vector<std::pair<QByteArray, QString>>;
 
-// Holds every listing until `gate` says so (or 20 s pass, so that a fault fails the test
-// instead of hanging it); `then` runs once the gate has opened, on the listing thread.
+// Holds every listing but the first (the root's) until `gate` says so (or 20 s pass, so
+// that a fault fails the test instead of hanging it): every worker with a folder then waits
+// inside a listing. `then` runs once the gate has opened, on each held listing's thread.
 class GateLister : public CountingLister {
  public:
   std::function<bool()> gate = [] { return true; };
   std::function<void()> then = [] {};
   bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!gate() && std::chrono::steady_clock::now() < until) {
+    const bool held = reads_.fetch_add(1) > 0;
+    while (held && !gate() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    then();
+    if (held) {
+      then();
+    }
     return CountingLister::Read(folder, out, detail, stop);
   }
+
+ private:
+  std::atomic<int> reads_{0};
 };
 
 class WorkerGrowth : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 6; ++i) {
+    // Wide enough at the top that there is a folder for every worker the bound allows.
+    for (int i = 0; i < 24; ++i) {
       const QByteArray a = "a" + QByteArray::number(i);
       tree.Folder(a);
-      for (int j = 0; j < 6; ++j) {
+      for (int j = 0; j < 3; ++j) {
         tree.Folder(a + "/b" + QByteArray::number(j));
         tree.File(a + "/b" + QByteArray::number(j) + "/f", 10 * i + j);
       }
