@@ -3,12 +3,15 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "DisplayText.h"
 
 QString TipText::Slice(const PieMap::Slice& slice, const QLocale& locale) {
   QStringList lines{slice.Text, DisplayText::Bytes(slice.Size, locale) + QStringLiteral(" · ") +
                                     DisplayText::Share(slice.Share, locale)};
-  const int count = slice.MemberCount;
+  // A map made by hand may list members without counting them.
+  const int count = std::max(slice.MemberCount, static_cast<int>(slice.Members.size()));
   for (int i = 0; i < static_cast<int>(slice.Members.size()) && i < kMembersShown; ++i) {
     const PieMap::Member& member = slice.Members[static_cast<std::size_t>(i)];
     lines.append(QStringLiteral("  ") + member.Text + QStringLiteral(": ") + DisplayText::Bytes(member.Size, locale) +
