@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include <cmath>
@@ -134,6 +135,10 @@ void Rizuroz_m::CreateControls() {
           [this](TreeNode& node, QPoint global) { ShowFolderMenu(node.Key(), global); });
   connect(lvwFolders, &QtListView::ContextMenu, this, &Rizuroz_m::ShowFolderMenu);
   connect(picGraph, &PictureBox::SliceClick, this, &Rizuroz_m::picGraph_SliceClick);
+  connect(lvwFolders, &QtListView::RowActivated, this, &Rizuroz_m::lvwFolders_RowActivated);
+  for (const QKeySequence& back : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+    connect(new QShortcut(back, this), &QShortcut::activated, this, &Rizuroz_m::GoToParent);
+  }
 }
 
 void Rizuroz_m::SetTabOrder() {

@@ -64,6 +64,11 @@ class Rizuroz_m : public QWidget {
   // A slice of the chart clicked: a folder's slice goes to that folder's node and shows its
   // breakdown; "ファイル" and "その他" go nowhere.
   void picGraph_SliceClick(int index);
+  // Enter or a double-click on a row of the list: a folder's row goes to that folder, as a
+  // click on its slice does.
+  void lvwFolders_RowActivated(const QString& key);
+  // Backspace or Alt+Left: from the folder shown to its parent; at the root, nowhere.
+  void GoToParent();
   // The folder context menu of the tree or the list, for the folder with `key`.
   void ShowFolderMenu(const QString& key, QPoint global);
 
@@ -97,6 +102,9 @@ class Rizuroz_m : public QWidget {
   // The folder label's text for the chosen folder (empty before the first choice).
   QString FolderLabelText() const;
   void SetAccessibleTexts();
+  // Opens the tree down to the folder with `key`, selects it and shows its breakdown; the
+  // folder shown, a key not in the tree and a key during the populater's work go nowhere.
+  void GoToFolder(const QString& key);
   // The folder label's text, also its description for a screen reader.
   void ShowFolderLabel(const QString& text);
 
