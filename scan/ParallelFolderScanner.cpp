@@ -59,7 +59,7 @@ std::function<void()> ParallelFolderScanner::Tick(ScanContext& context, FolderIn
   };
 }
 
-void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, ScanPool& pool,
+void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, ScanPool& pool, int callerSlot,
                                   std::chrono::milliseconds drainInterval, const std::function<void()>& sample) {
   // The calling thread stores the records as they complete, so that little is left when the
   // walk ends, shows progress and adds workers; the workers do the scan.
@@ -78,7 +78,7 @@ void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, Sca
       return;
     }
     // Every worker ran out of memory: the calling thread walks the rest alone.
-    pool.Work(&tick, true);
+    pool.Work(&tick, true, callerSlot);
   }
 }
 
@@ -114,7 +114,9 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
   // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
   ScanContext context(lister_, threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes, stop);
   // Every worker the scan may grow to reads one folder at a time; the rest may be held.
-  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)), std::max(bound, 1));
+  // One slot per worker the scan may grow to, and the last for the calling thread.
+  const int callerSlot = std::max(bound, 1);
+  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)), callerSlot + 1);
   pool.Start(rootKey);
   // Each worker's thread id, 0 until it runs; slots are taken in start order.
   std::vector<std::atomic<int>> ids(static_cast<std::size_t>(std::max(bound, 1)));
@@ -124,13 +126,19 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     const auto startWorker = [&] {
       const int slot = static_cast<int>(joiner.threads.size());
       std::atomic<int>& id = ids[static_cast<std::size_t>(slot)];
+      // Counted before it runs, so that the last worker to leave is known as the last.
+      pool.WorkerStarting();
       try {
         joiner.threads.push_back(policy_.StartThread([this, &pool, &id, slot] {
           id.store(policy_.CurrentThreadId(), std::memory_order_relaxed);
           pool.Work(nullptr, false, slot);
         }));
       } catch (const std::system_error&) {
+        pool.WorkerNotStarted();
         return false;
+      } catch (...) {
+        pool.WorkerNotStarted();
+        throw;
       }
       return true;
     };
@@ -138,7 +146,7 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     }
     if (joiner.threads.empty()) {
       const std::function<void()> tick = Tick(context, records);
-      pool.Work(&tick, true);
+      pool.Work(&tick, true, callerSlot);
     }
     int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
     std::vector<int> calling;
@@ -167,7 +175,7 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     };
     // A single walking thread is often alone on its core: waking the caller often would only
     // take turns with it.
-    Drive(context, records, pool, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
+    Drive(context, records, pool, callerSlot, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
           grow);
   }
   return context.Finish(records);

@@ -65,6 +65,10 @@ class ScanPool {
   // it is `last` (the calling thread after the others left): its failure ends the scan.
   // `slot` (below `workers`) is the worker's InCall mark.
   void Work(const std::function<void()>* tick, bool last = false, int slot = 0);
+  // A worker thread is about to start, or did not start after all: the pool knows how many
+  // may still take work, and hands the walk to the calling thread when the last one leaves.
+  void WorkerStarting() { workers_.fetch_add(1, std::memory_order_relaxed); }
+  void WorkerNotStarted() { workers_.fetch_sub(1, std::memory_order_relaxed); }
 
  private:
   struct MountNode {
