@@ -1,4 +1,7 @@
 // The breakdown of one folder node into list rows and a pie chart.
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -39,6 +42,49 @@ double TagValue(const QString& tag) {
   return static_cast<double>(value);
 }
 
+// A Tag as the exact whole number it holds (tags hold every digit of a folder's total).
+ByteTotal ExactTag(const QString& tag) {
+  ByteTotal value = 0;
+  for (const QChar c : tag) {
+    const char16_t u = c.unicode();
+    if (u < u'0' || u > u'9') {
+      const double approximate = tag.toDouble();
+      return approximate > 0 && approximate < 1e38 ? static_cast<ByteTotal>(approximate) : 0;
+    }
+    value = value * 10 + (u - u'0');
+  }
+  return value;
+}
+
+// What the rows and slices tell of each folder beyond its size: every digit of its byte
+// count, and its mark. By slice key; the loose files' key is the folder's own.
+struct Details {
+  QHash<QString, std::pair<ByteTotal, QString>> byKey;
+  ByteTotal all = 0;
+
+  void Fill(PieMap& map, const QString& note) const {
+    map.Note = note;
+    ByteTotal named = 0;
+    for (PieMap::Slice& slice : map.Slices) {
+      const auto found = byKey.constFind(slice.Key);
+      if (!slice.Key.isEmpty() && found != byKey.constEnd()) {
+        slice.Bytes = DisplayText::ExactBytes(found->first);
+        slice.Note = found->second;
+        named += found->first;
+      }
+    }
+    for (PieMap::Slice& slice : map.Slices) {
+      if (slice.Key.isEmpty()) {  // "その他": what the named slices leave
+        slice.Bytes = DisplayText::ExactBytes(all - std::min(all, named));
+        for (const PieMap::Member& member : slice.Members) {
+          const auto found = byKey.constFind(member.Key);
+          slice.MemberBytes.push_back(found != byKey.constEnd() ? DisplayText::ExactBytes(found->first) : QString());
+        }
+      }
+    }
+  }
+};
+
 // The slice text of a folder key: its last name, isolated, as shown.
 QString SliceText(const QString& key) {
   QStringView name(key);
@@ -77,19 +123,29 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   sections.Reserve(N.Children() + 1);
   double childTotal = 0;
   bool added = false;
+  Details details;
+  details.byKey.reserve(N.Children() + 1);
+  ByteTotal exactChildren = 0;
   for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
     if (child->Text() == TreeNode::kPlaceholder) {
       continue;
     }
-    const double size = TagValue(child->Tag());
+    const QString tag = child->Tag();
+    const double size = TagValue(tag);
     childTotal += size;
     if (size != 0) {
       // Isolated, so that the row, the legend line and the label keep their order.
       const QString key = child->Key();
+      const ByteTotal exact = ExactTag(tag);
+      exactChildren += exact;
+      details.byKey.insert(key, {exact, child->Note()});
       sections.Add(size, -1, SliceText(key), key);
       added = true;
     }
   }
+  const ByteTotal exactFolder = ExactTag(N.Tag());
+  details.byKey.insert(N.Key(), {exactFolder - std::min(exactFolder, exactChildren), QString()});
+  details.all = std::max(exactFolder, exactChildren);
   // Only a positive remainder is loose files: a folder measured after the scan can make the
   // children outweigh the parent's scanned size.
   const double looseFiles = TagValue(N.Tag()) - childTotal;
@@ -140,8 +196,14 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
       if (s->Key() == parentKey) {
         row.name = s->Text();  // the loose files' row names no folder of the key
       }
+      if (const auto found = details.byKey.constFind(s->Key()); found != details.byKey.constEnd()) {
+        row.exactBytes = found->first;
+        row.note = found->second;
+      }
     }
     rows.AddUniqueRows(std::move(batch));
   }
+  const QString note = N.Note();
+  chart.SetDetails([&details, &note](PieMap& map) { details.Fill(map, note); });
   chart.Draw();
 }

@@ -33,6 +33,21 @@ void DisplayText::AppendSize(QString& text, double bytes, const QLocale& locale)
   text.append(QLatin1String(" mb"));
 }
 
+QString DisplayText::ExactBytes(unsigned __int128 bytes, const QLocale& locale) {
+  char digits[40];
+  char* at = digits + sizeof digits;
+  do {
+    *--at = static_cast<char>('0' + static_cast<int>(bytes % 10));
+    bytes /= 10;
+  } while (bytes != 0);
+  QString text = QString::fromLatin1(at, digits + sizeof digits - at);
+  const QString separator = locale.groupSeparator();
+  for (qsizetype place = text.size() - 3; place > 0; place -= 3) {
+    text.insert(place, separator);
+  }
+  return text + QLatin1String(" bytes");
+}
+
 QString DisplayText::Bytes(double bytes, const QLocale& locale) {
   // Every digit of a byte count is exact, not only the fifteen a share is rounded from.
   if (!(bytes >= 0 && bytes < 18446744073709551616.0)) {

@@ -29,6 +29,8 @@ class DisplayText {
   static void AppendSize(QString& text, double bytes, const QLocale& locale);
   // Every digit of a byte count, grouped: "1,234,567 bytes".
   static QString Bytes(double bytes, const QLocale& locale = QLocale());
+  // The same from the exact integer count, with no digit lost past 2^53.
+  static QString ExactBytes(unsigned __int128 bytes, const QLocale& locale = QLocale());
   // A row's share of a folder ("00.00%": "07.12%").
   static QString Share(double ratio, const QLocale& locale = QLocale());
   // A slice's line of the legend and of the chart's description: "ファイル:12.3%".

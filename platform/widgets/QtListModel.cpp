@@ -96,7 +96,8 @@ void QtListModel::Append(std::vector<ListRow>& rows, std::size_t count, bool ind
     if (indexed && !given.key.isEmpty()) {
       keys_.insert(given.key, row);
     }
-    rows_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.size, given.shares, true});
+    rows_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.size, given.shares, true,
+                     given.exactBytes, std::move(given.note)});
     if (sorted) {
       order_.push_back(row);  // rows added to a sorted list come last
       place_.push_back(row);

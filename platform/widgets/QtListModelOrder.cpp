@@ -83,8 +83,13 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
 }
 
 QString QtListModel::ToolTip(int row) const {
-  const QStringList lines{FileName::ForDisplay(CellText(row, 0)), DisplayText::Bytes(SizeOf(row)),
-                          headers_[2] + QStringLiteral(": ") + CellText(row, 2),
-                          headers_[3] + QStringLiteral(": ") + CellText(row, 3)};
+  const Row& given = rows_[static_cast<std::size_t>(row)];
+  QStringList lines{FileName::ForDisplay(CellText(row, 0)),
+                    given.exactBytes != 0 ? DisplayText::ExactBytes(given.exactBytes) : DisplayText::Bytes(SizeOf(row)),
+                    headers_[2] + QStringLiteral(": ") + CellText(row, 2),
+                    headers_[3] + QStringLiteral(": ") + CellText(row, 3)};
+  if (!given.note.isEmpty()) {
+    lines.append(given.note);  // why the folder is marked
+  }
   return TipText::ForToolTip(lines.join(QLatin1Char('\n')));
 }
