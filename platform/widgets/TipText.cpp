@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "DisplayText.h"
 
 QString TipText::Slice(const PieMap::Slice& slice, const QLocale& locale) {
@@ -14,7 +16,8 @@ QString TipText::Slice(const PieMap::Slice& slice, const QLocale& locale) {
   if (!slice.Note.isEmpty()) {
     lines.append(slice.Note);
   }
-  const int count = slice.MemberCount;
+  // A map made by hand may list members without counting them.
+  const int count = std::max(slice.MemberCount, static_cast<int>(slice.Members.size()));
   for (int i = 0; i < static_cast<int>(slice.Members.size()) && i < kMembersShown; ++i) {
     const PieMap::Member& member = slice.Members[static_cast<std::size_t>(i)];
     const std::size_t at = static_cast<std::size_t>(i);

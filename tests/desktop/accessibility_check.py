@@ -280,7 +280,8 @@ chart.queryComponent().grabFocus()
 wait_for("the chart did not take the focus", lambda: pyatspi.STATE_FOCUSED in states(chart))
 wait_for("focus on the chart announced no slice", lambda: focused)
 check(focused[-1] == slices[0][0], f"the chart's focus is on its first slice ({focused})")
-for step, expected in (("Right", 1), ("Right", 2), ("Left", 1)):
+last = len(slices) - 1
+for step, expected in (("Right", 1), ("Right", 2), ("Left", 1), ("End", last), ("Home", 0), ("Down", 1)):
     count = len(focused)
     key(step)
     wait_for(f"{step} on the chart announced no slice", lambda: len(focused) > count)
