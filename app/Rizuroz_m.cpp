@@ -1,7 +1,9 @@
 #include "Rizuroz_m.h"
 
 #include <QGuiApplication>
+#include <QDesktopServices>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -32,7 +34,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       endProgram_(EndProcess),
-      folderActions_(std::make_unique<DesktopFolderActions>()) {
+      openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setWindowTitle(QStringLiteral("Rizuroz"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
   setFont(FontSetup::DesignFont());
@@ -43,6 +45,15 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   WindowAccessible::Install();
   CreateControls();
   run_ = std::make_unique<PopulaterRun>(Cmd_Exit, [this] { Cmd_Exit_Click(); });
+  // The file manager may answer after the window is gone: the actions hold it weakly.
+  const QPointer<Rizuroz_m> self(this);
+  folderActions_ = std::make_unique<DesktopFolderActions>(
+      [self](const QString& text) {
+        if (self) {
+          self->ShowFailure(text);
+        }
+      },
+      [self](const QUrl& url) { return self && self->openUrl_(url); });
   SetAccessibleTexts();
   SetTabOrder();
   Form_Load();
@@ -234,3 +245,10 @@ void Rizuroz_m::changeEvent(QEvent* event) {
     PaintBackground();
   }
 }
+
+void Rizuroz_m::SetUrlOpener(std::function<bool(const QUrl&)> opener) {
+  openUrl_ = opener ? std::move(opener) : std::function<bool(const QUrl&)>([](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+  });
+}
+

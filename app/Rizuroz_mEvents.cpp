@@ -173,10 +173,13 @@ void Rizuroz_m::lbl_URL_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QUrl url(lbl_URL->text(), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-    QDesktopServices::openUrl(url);  // a failure shows nothing
-  }
+  const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+  const bool opened = web && openUrl_(url);
   QApplication::restoreOverrideCursor();
+  if (!opened) {
+    ShowFailure(QStringLiteral("The home page could not be opened:\n") + lbl_URL->text() +
+                (web ? QStringLiteral("\nNo web browser was found.") : QStringLiteral("\nThis is no web address.")));
+  }
 }
 
 bool Rizuroz_m::eventFilter(QObject* watched, QEvent* event) {

@@ -57,10 +57,21 @@ ByteTotal ExactTag(const QString& tag) {
 }
 
 // What the rows and slices tell of each folder beyond its size: every digit of its byte
-// count, and its mark. By slice key; the loose files' key is the folder's own.
+// count, and its mark. By slice key; the loose files' key is the folder's own. Only folders
+// with a mark or a size the double does not hold exactly have an entry: a wide folder's
+// breakdown keeps no entry per row.
 struct Details {
   QHash<QString, std::pair<ByteTotal, QString>> byKey;
   ByteTotal all = 0;
+
+  // Whether a child of `size` (its Tag as a number), `exact` bytes and `note` needs an entry.
+  static bool Needed(double size, ByteTotal exact, const QString& note) {
+    return !note.isEmpty() || !(size >= 0 && size < 1e38) || static_cast<ByteTotal>(size) != exact;
+  }
+  ByteTotal ExactOf(const QString& key, double size) const {
+    const auto found = byKey.constFind(key);
+    return found != byKey.constEnd() ? found->first : static_cast<ByteTotal>(size);
+  }
 
   void Fill(PieMap& map, const QString& note) const {
     map.Note = note;
@@ -70,7 +81,9 @@ struct Details {
       if (!slice.Key.isEmpty() && found != byKey.constEnd()) {
         slice.Bytes = DisplayText::ExactBytes(found->first);
         slice.Note = found->second;
-        named += found->first;
+      }
+      if (!slice.Key.isEmpty()) {
+        named += ExactOf(slice.Key, slice.Size);
       }
     }
     for (PieMap::Slice& slice : map.Slices) {
@@ -124,7 +137,6 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   double childTotal = 0;
   bool added = false;
   Details details;
-  details.byKey.reserve(N.Children() + 1);
   ByteTotal exactChildren = 0;
   for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
     if (child->Text() == TreeNode::kPlaceholder) {
@@ -138,7 +150,9 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
       const QString key = child->Key();
       const ByteTotal exact = ExactTag(tag);
       exactChildren += exact;
-      details.byKey.insert(key, {exact, child->Note()});
+      if (const QString note = child->Note(); Details::Needed(size, exact, note)) {
+        details.byKey.insert(key, {exact, note});
+      }
       sections.Add(size, -1, SliceText(key), key);
       added = true;
     }

@@ -53,12 +53,7 @@ QString DisplayText::Bytes(double bytes, const QLocale& locale) {
   if (!(bytes >= 0 && bytes < 18446744073709551616.0)) {
     return NumberPattern::Fixed(bytes, 0, 1, true, locale) + QLatin1String(" bytes");
   }
-  QString digits = QString::number(static_cast<qulonglong>(bytes));
-  const QString separator = locale.groupSeparator();
-  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
-    digits.insert(at, separator);
-  }
-  return digits + QLatin1String(" bytes");
+  return ExactBytes(static_cast<qulonglong>(bytes), locale);
 }
 
 QString DisplayText::Share(double ratio, const QLocale& locale) { return NumberPattern::Percent2(ratio, locale); }

@@ -1,3 +1,6 @@
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+
 #include <cstdint>
 #include <cstring>
 
@@ -48,8 +51,29 @@ class WindowMarks : public WindowFixture {
     return nullptr;
   }
 
+  // "p" holds a file and a folder that cannot be opened, "q" a file; picked and its root
+  // clicked. Gives the root's key.
+  QString PickMarkedTree() {
+    tree.Folder("p");
+    tree.File("p/f", 4000);
+    tree.Folder("p/locked");
+    tree.Folder("q");
+    tree.File("q/g", 6000);
+    const QString root = tree.RootKey();
+    ChooseFolder(root);
+    ClickNode(root);
+    return root;
+  }
+
   MarkingLister lister;
 };
+
+// A name as it is spoken: without the invisible marks that keep its writing direction apart.
+QString Spoken(QString text) {
+  text.remove(QChar(0x2068));
+  text.remove(QChar(0x2069));
+  return text;
+}
 
 // Every "bytes" text is written from the integer total: 3 × (2^63 - 1) bytes in all, each
 // folder's 9,223,372,036,854,775,807 (the nearest double would say ...808).
@@ -72,14 +96,7 @@ TEST_F(WindowMarks, ByteCountsAreExactPastTwoToTheFiftyThree) {
 // A folder that could not be read, and one with such folders below it, carry their marks into
 // the rows' and slices' tooltips; the chart's description says the breakdown is incomplete.
 TEST_F(WindowMarks, RowsAndSlicesCarryTheMarks) {
-  tree.Folder("p");
-  tree.File("p/f", 4000);
-  tree.Folder("p/locked");
-  tree.Folder("q");
-  tree.File("q/g", 6000);
-  const QString root = tree.RootKey();
-  ChooseFolder(root);
-  ClickNode(root);
+  const QString root = PickMarkedTree();
   const QString incomplete = QStringLiteral("incomplete: 1 folder below could not be read");
   EXPECT_TRUE(RowTip(root + "p/").endsWith(incomplete)) << RowTip(root + "p/").toStdString();
   EXPECT_FALSE(RowTip(root + "q/").contains(QStringLiteral("incomplete")));
@@ -90,6 +107,50 @@ TEST_F(WindowMarks, RowsAndSlicesCarryTheMarks) {
   ClickNode(root + "p/");
   EXPECT_EQ(window->trvFolders->Nodes().Item(root + "p/locked/").Note(),
             QStringLiteral("could not be read: Permission denied"));
+}
+
+// The marks of folders that could not be read in full are read after their node, their row's
+// name and their slice.
+TEST_F(WindowMarks, AScreenReaderReadsTheMarksAfterNodesRowsAndSlices) {
+  PickMarkedTree();
+  const QString incomplete = QStringLiteral("incomplete: 1 folder below could not be read");
+  QApplication::processEvents();  // the views lay their rows out
+
+  QAccessibleTableInterface* list = QAccessible::queryAccessibleInterface(window->lvwFolders)->tableInterface();
+  ASSERT_NE(list, nullptr);
+  QStringList names;
+  for (int row = 0; row < list->rowCount(); ++row) {
+    const QString name = Spoken(list->cellAt(row, 0)->text(QAccessible::Name));
+    const QString description = list->cellAt(row, 0)->text(QAccessible::Description);
+    names.append(name);
+    EXPECT_EQ(description, name == QStringLiteral("p") ? QStringLiteral("名前\n") + incomplete : QStringLiteral("名前"));
+    EXPECT_EQ(list->cellAt(row, 1)->text(QAccessible::Description), QStringLiteral("ｻｲｽﾞ"));
+  }
+  EXPECT_TRUE(names.contains(QStringLiteral("p"))) << names.join(',').toStdString();
+
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window->picGraph);
+  bool sliceMarked = false;
+  for (int i = 0; i < chart->childCount(); ++i) {
+    const bool marked = chart->child(i)->text(QAccessible::Description).endsWith(incomplete);
+    EXPECT_EQ(marked, Spoken(chart->child(i)->text(QAccessible::Name)) == QStringLiteral("p")) << i;
+    sliceMarked = sliceMarked || marked;
+  }
+  EXPECT_TRUE(sliceMarked);
+
+  QAccessibleInterface* nodes = QAccessible::queryAccessibleInterface(window->trvFolders);
+  const auto nodeDescription = [&](const QString& prefix) {
+    for (int i = 0; i < nodes->childCount(); ++i) {
+      QAccessibleInterface* node = nodes->child(i);
+      if (node->role() == QAccessible::TreeItem && Spoken(node->text(QAccessible::Name)).startsWith(prefix)) {
+        return node->text(QAccessible::Description);
+      }
+    }
+    return QStringLiteral("no node");
+  };
+  window->trvFolders->expandAll();
+  QApplication::processEvents();
+  EXPECT_EQ(nodeDescription(QStringLiteral("p [")), incomplete);
+  EXPECT_EQ(nodeDescription(QStringLiteral("q [")), QString());
 }
 
 }  // namespace
