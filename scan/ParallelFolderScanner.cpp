@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -142,7 +143,11 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
       }
       return true;
     };
-    while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
+    try {
+      while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
+      }
+    } catch (const std::bad_alloc&) {
+      // No memory for one more thread: the walk goes on with those there are.
     }
     if (joiner.threads.empty()) {
       const std::function<void()> tick = Tick(context, records);
@@ -150,12 +155,8 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     }
     int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
     std::vector<int> calling;
-    const std::function<void()> grow = [&] {
+    const auto addWorkers = [&] {
       const int workers = static_cast<int>(joiner.threads.size());
-      pool.Rebalance(workers);
-      if (workers >= most || context.Stopping()) {
-        return;
-      }
       // Only a worker inside a file-system call can be waiting for the storage; one asleep
       // anywhere else waits for work or a lock.
       calling.clear();
@@ -171,6 +172,19 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
           most = 0;  // the system starts no more: go on with those there are
           break;
         }
+      }
+    };
+    const std::function<void()> grow = [&] {
+      const int workers = static_cast<int>(joiner.threads.size());
+      pool.Rebalance(workers);
+      // Out of memory, more threads would only take what the walk needs.
+      if (workers >= most || context.Stopping() || pool.MemoryShort()) {
+        return;
+      }
+      try {
+        addWorkers();
+      } catch (const std::bad_alloc&) {
+        most = 0;  // the look at the workers itself found no memory: go on with those there are
       }
     };
     // A single walking thread is often alone on its core: waking the caller often would only

@@ -237,6 +237,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
         throw;
       }
       // This worker stops; its folders go back to the others (the folder is read again).
+      memoryShort_.store(true, std::memory_order_relaxed);
       std::vector<ScanNode*> back;
       {
         std::lock_guard<std::mutex> lock(own.mutex);
