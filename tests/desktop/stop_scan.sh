@@ -2,8 +2,8 @@
 # The real window on a private display: a scan of a deep generated tree is stopped with
 # Escape (the tree shown before stays), then runs to its end, then a request to close the
 # window during a scan (WM_DELETE_WINDOW, as a window manager's close box sends it) stops
-# it and ends the program. A scan is seen running by the progress text after the chosen
-# folder in the folder label; the stop and close latencies are printed.
+# it and ends the program, and so does a click on Exit. A scan is seen running by the
+# progress text after the chosen folder in the folder label; the latencies are printed.
 # Usage: stop_scan.sh PROGRAM
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
@@ -98,16 +98,6 @@ wait_until() {
   done
 }
 
-# pick_folder PATH: type_folder_path, after the pointer has left the folder button and come
-# back: a button clicked before acts again once it has seen the pointer come in from outside.
-pick_folder() {
-  xdotool mousemove --sync --window "$window" 34 20
-  sleep 0.3
-  xdotool mousemove --sync --window "$window" 300 300
-  sleep 0.3
-  type_folder_path "$1"
-}
-
 # Sends WM_DELETE_WINDOW to the window, as a window manager does for its close box.
 request_close() {
   "$python" - "$window" <<'PY'
@@ -145,7 +135,7 @@ find_window Rizuroz
 main=$window
 
 echo "$SECONDS s: picking the first folder"
-pick_folder "$first"
+pick_folder "$first" 1 started
 wait_until "the first folder's tree never showed" bash -c \
   "import -window $window $work/shot.png && [ \"\$(convert $work/shot.png -crop 120x10+30+43 -colorspace Gray -format '%[fx:minima<0.5]' info:)\" = 1 ]"
 wait_until "the label still shows progress after the first scan" eval '! progress_shown'
@@ -153,7 +143,7 @@ tree_picture "$work/tree-first.png"
 
 # Escape during the scan; the window has the keyboard back from the picker by itself.
 echo "$SECONDS s: Escape during a scan"
-pick_folder "$chain"
+pick_folder "$chain" 1 started
 wait_until "no progress shown during the scan" progress_shown
 start=$(now_ms)
 xdotool key Escape
@@ -165,14 +155,14 @@ same_picture "$work/tree-first.png" "$work/tree-stopped.png" || fail "the tree c
 
 # The same folder again, to the end: its tree replaces the first.
 echo "$SECONDS s: a whole scan"
-pick_folder "$chain"
+pick_folder "$chain" 1 started
 wait_until "the chain's scan never ended" eval '! progress_shown'
 wait_until "the chain's tree never showed" eval \
   'tree_picture "$work/tree-chain.png" && ! same_picture "$work/tree-first.png" "$work/tree-chain.png"'
 
 # A request to close during a scan ends the program.
 echo "$SECONDS s: a close request during a scan"
-pick_folder "$chain"
+pick_folder "$chain" 1 started
 wait_until "no progress shown during the last scan" progress_shown
 start=$(request_close)
 while kill -0 "$program_pid" 2>/dev/null; do
@@ -186,3 +176,25 @@ program_pid=""
 [ "$code" -eq 0 ] || fail "the program ended with code $code after the close request"
 [ "$close_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $close_ms ms after the close request (limit $CLOSE_LIMIT_MS)"
 echo "$SECONDS s: Escape: the label named the folder again after $stop_ms ms; close: the program ended after $close_ms ms"
+
+# A click on Exit during a scan ends the program as the close request does: the pointer
+# goes there while the scan swallows its moves, and the press and release still click.
+echo "$SECONDS s: Exit clicked during a scan"
+start_program "$program"
+find_window Rizuroz
+pick_folder "$chain" 1 started
+wait_until "no progress shown during the scan for Exit" progress_shown
+xdotool mousemove --sync --window "$window" 558 20
+start=$(now_ms)
+xdotool click 1
+while kill -0 "$program_pid" 2>/dev/null; do
+  [ $(($(now_ms) - start)) -le $((CLOSE_LIMIT_MS + 4000)) ] || fail "the program still runs after Exit was clicked during the scan"
+  sleep 0.01
+done
+exit_ms=$(($(now_ms) - start))
+code=0
+wait "$program_pid" || code=$?
+program_pid=""
+[ "$code" -eq 0 ] || fail "the program ended with code $code after Exit was clicked during the scan"
+[ "$exit_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $exit_ms ms after Exit was clicked (limit $CLOSE_LIMIT_MS)"
+echo "$SECONDS s: Exit during the scan: the program ended after $exit_ms ms"
