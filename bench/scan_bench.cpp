@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "PosixDirectoryLister.h"
 #include "FileName.h"
 #include "PosixScanPolicy.h"
 #include "cNodePopulater.h"
@@ -174,7 +175,8 @@ int main(int argc, char* argv[]) {
     path += '/';
   }
   TracingPolicy tracing;
-  cNodePopulater populater(nullptr, trace ? &tracing : nullptr);
+  cNodePopulater populater(PosixDirectoryLister::Shared(),
+                           trace ? static_cast<ScanPolicy&>(tracing) : PosixScanPolicy::Shared());
   populater.SetScanThreads(threads);
   if (trace) {
     tracing.Start();
