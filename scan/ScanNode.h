@@ -68,6 +68,7 @@ struct ScanNode {
   FolderIdentity identity;
   bool entered = false;
   bool hasSubFolders = false;
+  std::uint32_t subfolders = 0;  // found in its listing
   bool unread = false;  // it could not be opened or listed in full
   int error = 0;
   std::atomic<std::uint32_t> unreadBelow{0};  // folders at or below it that could not be read

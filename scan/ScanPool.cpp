@@ -262,6 +262,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
   }
   node.identity = step.Identity();
   node.hasSubFolders = true;
+  node.subfolders = static_cast<std::uint32_t>(children.size());
   node.held = folder;
   for (ScanNode* child : children) {
     child->parentFolder = folder;
@@ -299,7 +300,8 @@ void ScanPool::Finish(ScanNode* node) {
         (node->foreign >= 0 ? FolderInfo::kOtherFileSystem : 0));
     try {
       context_.Complete(ScanRecord{node->id, parent != nullptr ? parent->id : FolderInfo::kNoParent,
-                                   std::move(node->name), total, flags, unread, node->error, node->foreign});
+                                   std::move(node->name), total, flags, unread, node->error, node->foreign,
+                                   node->subfolders});
     } catch (...) {
       context_.Fail(std::current_exception());
     }
