@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The real window on a private display with a window manager, the program on one core
 # (taskset -c 0), driven as a user would:
+# - at start-up Space opens the picker (the folder button has the keyboard focus);
 # - a second press on the folder button after Escape in the picker, the pointer not moved,
 #   opens the picker again;
+# - a path that is no folder keeps the picker open with a message;
 # - a whole path typed into the picker at once (a key every 60 ms) and Return: the picked
 #   folder is scanned, never the picker's start folder, and its root's breakdown shows
 #   without a click; a second pick replaces it with the new root's;
 # - typing the start of a name in the tree moves to that folder, whose breakdown follows;
 # - Enter and a double-click on a folder's row of the list go into the folder, Backspace
-#   and Alt+Left back to its parent.
+#   and Alt+Left back to its parent; the list shows the keyboard focus.
 # What the chart shows is read from the colours of two points of the pie.
 # Usage: pick_and_browse.sh PROGRAM
 # shellcheck source=tests/desktop/x11.sh
@@ -59,6 +61,15 @@ start_program taskset -c 0 "$program"
 find_window Rizuroz
 main=$window
 
+# The window starts with the folder button focused: Space opens the picker.
+wait_focus "$main"
+xdotool key space
+find_window "Select a folder." || fail "Space at start-up opened no picker"
+window=$main
+xdotool key Escape
+wait_window_gone "Select a folder."
+echo "the folder button has the keyboard focus at start-up"
+
 # Escape in the picker, then a press without moving the pointer opens it again.
 open_picker 1
 wait_focus "$picker"
@@ -71,6 +82,21 @@ find_window "Select a folder." || fail "a second press on the folder button, the
 picker=$window
 window=$main
 echo "the folder button opens the picker again without a move of the pointer"
+
+# A path that is no folder keeps the picker open with its message (a second window of
+# the same title); Return closes the message.
+type_into_picker "$picker" "$fixture/missing"
+deadline=$((SECONDS + STEP_SECONDS))
+until [ "$(visible_windows "Select a folder." | wc -l)" -eq 2 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "no message for a path that is no folder"
+  sleep 0.2
+done
+xdotool key Return
+until [ "$(visible_windows "Select a folder." | wc -l)" -eq 1 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the picker's message did not close"
+  sleep 0.2
+done
+echo "a path that is no folder keeps the picker open with a message"
 
 # The whole path of beta at once, then Return: beta's breakdown shows without a click.
 type_into_picker "$picker" "$fixture/beta"
@@ -100,8 +126,10 @@ echo "typing a name in the tree moves to it"
 # Alt+Left back; a double-click on gamma's row goes into gamma.
 keys BackSpace
 wait_chart "the root, after Backspace" "$YELLOW" "$BLUE"
+region_shot 256 380 4 150 1 "$work/list-edge.png"
 click_at 420 530 1  # the list's empty part: the focus, no row
 rest_pointer
+wait_region_changes 256 380 4 150 1 "$work/list-edge.png" || fail "the list shows no focus mark"
 keys Down Down Return
 wait_chart "beta, after Enter on its row" "$YELLOW" "$YELLOW"
 keys alt+Left
