@@ -14,6 +14,8 @@
 
 #include "DisplayText.h"
 #include "FileName.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "Rizuroz_B.h"
 #include "Rizuroz_m.h"
 
@@ -36,7 +38,8 @@ void Rizuroz_m::Cmd_Folder_Click() {
     QCoreApplication::processEvents();
     // The new populater replaces the old one only once its scan is complete: a stopped (or
     // failed) scan leaves the old populater, its tree, the list, the chart and the label.
-    auto fresh = std::make_unique<cNodePopulater>(lister_);
+    auto fresh = std::make_unique<cNodePopulater>(
+        lister_ != nullptr ? *lister_ : PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
     fresh->SetoTreeView(trvFolders);
     fresh->SetBreakdownTargets(lvwFolders, List2, font().family());
     fresh->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });

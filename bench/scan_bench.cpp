@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "PosixDirectoryLister.h"
 #include "FileName.h"
 #include "PosixScanPolicy.h"
 #include "cNodePopulater.h"
@@ -173,7 +174,8 @@ int main(int argc, char* argv[]) {
     path += '/';
   }
   TracingPolicy tracing;
-  cNodePopulater populater(nullptr, trace ? &tracing : nullptr);
+  cNodePopulater populater(PosixDirectoryLister::Shared(),
+                           trace ? static_cast<ScanPolicy&>(tracing) : PosixScanPolicy::Shared());
   populater.SetScanThreads(threads);
   if (trace) {
     tracing.Start();

@@ -9,12 +9,8 @@
 #include "FileName.h"
 #include "NumberPattern.h"
 #include "ParallelSlices.h"
-#include "PosixDirectoryLister.h"
-#include "PosixScanPolicy.h"
 
-cNodePopulater::cNodePopulater(DirectoryLister* lister, ScanPolicy* policy)
-    : lister_(lister != nullptr ? lister : &PosixDirectoryLister::Shared()),
-      policy_(policy != nullptr ? policy : &PosixScanPolicy::Shared()) {}
+cNodePopulater::cNodePopulater(DirectoryLister& lister, ScanPolicy& policy) : lister_(&lister), policy_(&policy) {}
 
 void cNodePopulater::SetRoot(const QString& sRootFolder) {
   stopRequested_.store(false, std::memory_order_relaxed);

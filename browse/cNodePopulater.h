@@ -32,9 +32,9 @@ class TextList;
 // Folder keys compare exactly: Linux folder names tell letter case apart.
 class cNodePopulater {
  public:
-  // `lister` reads the file system (the POSIX lister when null) and `policy` chooses threads
-  // and limits (the Linux one when null); both must outlive the populater.
-  explicit cNodePopulater(DirectoryLister* lister = nullptr, ScanPolicy* policy = nullptr);
+  // `lister` reads the file system and `policy` chooses threads and limits; both are the
+  // caller's (the window passes the POSIX ones) and must outlive the populater.
+  cNodePopulater(DirectoryLister& lister, ScanPolicy& policy);
   cNodePopulater(const cNodePopulater&) = delete;
   cNodePopulater& operator=(const cNodePopulater&) = delete;
 

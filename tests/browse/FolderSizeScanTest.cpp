@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "PosixScanPolicy.h"
 #include "CountingLister.h"
 #include "FileName.h"
 #include "QtTreeView.h"
@@ -24,7 +25,7 @@ class FolderSizeScan : public ::testing::Test {
  protected:
   TempTree tree;
   CountingLister lister;
-  cNodePopulater populater{&lister};
+  cNodePopulater populater{lister, PosixScanPolicy::Shared()};
 
   double Scan(bool& hasSub) { return cNodePopulaterPeer::GetFolderSize(populater, tree.RootKey(), hasSub); }
   std::optional<QString> Record(const QByteArray& relative) {
