@@ -183,7 +183,6 @@ bool ScanPool::TakeAbandoned() {
 
 void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
   tInCall = &inCall_[static_cast<std::size_t>(slot)];
-  workers_.fetch_add(1, std::memory_order_relaxed);
   bool left = false;
   try {
     left = !WorkLoop(tick, last, slot);
@@ -192,7 +191,8 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
     MarkDone();
   }
   tInCall = nullptr;
-  if (workers_.fetch_sub(1, std::memory_order_acq_rel) == 1 && left) {
+  // The calling thread (last) is no worker the count knows of.
+  if (!last && workers_.fetch_sub(1, std::memory_order_acq_rel) == 1 && left) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!done_) {
       abandoned_ = true;
@@ -237,6 +237,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
         throw;
       }
       // This worker stops; its folders go back to the others (the folder is read again).
+      memoryShort_.store(true, std::memory_order_relaxed);
       std::vector<ScanNode*> back;
       {
         std::lock_guard<std::mutex> lock(own.mutex);
