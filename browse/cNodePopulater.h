@@ -90,6 +90,10 @@ class cNodePopulater {
  private:
   friend class cNodePopulaterPeer;
 
+  // The breakdown of a folder without content: the list and legend emptied, the key and
+  // "no files or folders." printed on `Canvas`.
+  void ShowNothing(const TreeNode& N, DrawingSurface& Canvas);
+
   double GetFolderSize(const QString& sFolder, bool& bHasSubFolders);
   std::int32_t GetSubFolders(const QString& sFolder, QStringList& asNames);
   static QString FormatSize(double dSize);
