@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -191,7 +192,17 @@ int main(int argc, char* argv[]) {
       populater.RequestStop();
     });
   }
-  const double bytes = cNodePopulaterPeer::Scan(populater, FileName::FromBytes(path));
+  double bytes = 0;
+  try {
+    bytes = cNodePopulaterPeer::Scan(populater, FileName::FromBytes(path));
+  } catch (const std::exception& error) {
+    // A scan that cannot be done says why and ends with 1, never with an abort.
+    if (stopper.joinable()) {
+      stopper.join();
+    }
+    std::fprintf(stderr, "scan_bench: %s: %s\n", path.constData(), error.what());
+    return 1;
+  }
   const auto end = std::chrono::steady_clock::now();
   if (stopper.joinable()) {
     stopper.join();

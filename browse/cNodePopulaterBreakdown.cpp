@@ -98,6 +98,29 @@ struct Details {
   }
 };
 
+// One small record a row, in the order of `sections`: the list writes a row's number texts
+// when it shows the row.
+std::vector<ListRow> RowsOf(cSections& sections, const QString& parentKey, double selectedSize, double rootSize,
+                            const Details& details) {
+  std::vector<ListRow> rows;
+  rows.reserve(static_cast<std::size_t>(sections.Count()));
+  for (const std::shared_ptr<cSection>& s : sections) {
+    ListRow& row = rows.emplace_back();
+    row.key = s->Key();
+    row.text = s->Text();
+    row.size = s->Size();
+    row.shares = {Share(s->Size(), selectedSize), Share(s->Size(), rootSize)};
+    if (s->Key() == parentKey) {
+      row.name = s->Text();  // the loose files' row names no folder of the key
+    }
+    if (const auto found = details.byKey.constFind(s->Key()); found != details.byKey.constEnd()) {
+      row.exactBytes = found->first;
+      row.note = found->second;
+    }
+  }
+  return rows;
+}
+
 // The slice text of a folder key: its last name, isolated, as shown.
 QString SliceText(const QString& key) {
   QStringView name(key);
@@ -121,6 +144,27 @@ void cNodePopulater::SetBreakdownTargets(ListView* lvwFolders, TextList* legend,
   lvwFolders_ = lvwFolders;
   legend_ = legend;
   fontName_ = fontName;
+}
+
+// A folder without content: its key and "no files or folders." instead of a chart.
+void cNodePopulater::ShowNothing(const TreeNode& N, DrawingSurface& Canvas) {
+  // A breakdown replaces the whole list: no row of the folder shown before stays.
+  if (lvwFolders_ != nullptr) {
+    lvwFolders_->ListItems().Clear();
+  }
+  if (legend_ != nullptr) {
+    legend_->Clear();
+  }
+  Canvas.Cls();
+  Canvas.SetCurrentX(2);
+  Canvas.SetCurrentY(2);
+  // The surface's text colour is the dark window-text colour, unreadable on its black
+  // background; the message is printed in the light highlight colour instead.
+  const OleColor text = Canvas.ForeColor();
+  Canvas.SetForeColor(k3DHighlightColor);
+  Canvas.Print(DisplayText::Name(N.Key()));
+  Canvas.Print(QStringLiteral("no files or folders."));
+  Canvas.SetForeColor(text);
 }
 
 void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
@@ -169,23 +213,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   }
 
   if (!added) {
-    // A breakdown replaces the whole list: no row of the folder shown before stays.
-    if (lvwFolders_ != nullptr) {
-      lvwFolders_->ListItems().Clear();
-    }
-    if (legend_ != nullptr) {
-      legend_->Clear();
-    }
-    Canvas.Cls();
-    Canvas.SetCurrentX(2);
-    Canvas.SetCurrentY(2);
-    // The surface's text colour is the dark window-text colour, unreadable on its black
-    // background; the message is printed in the light highlight colour instead.
-    const OleColor text = Canvas.ForeColor();
-    Canvas.SetForeColor(k3DHighlightColor);
-    Canvas.Print(DisplayText::Name(N.Key()));
-    Canvas.Print(QStringLiteral("no files or folders."));
-    Canvas.SetForeColor(text);
+    ShowNothing(N, Canvas);
     return;
   }
 
@@ -196,26 +224,8 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   if (lvwFolders_ != nullptr) {
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();
-    // One small record a row: the list writes a row's number texts when it shows the row.
     // The keys are one folder's children and the folder itself, so none repeats.
-    std::vector<ListRow> batch;
-    batch.reserve(static_cast<std::size_t>(sections.Count()));
-    const QString parentKey = N.Key();
-    for (const std::shared_ptr<cSection>& s : sections) {
-      ListRow& row = batch.emplace_back();
-      row.key = s->Key();
-      row.text = s->Text();
-      row.size = s->Size();
-      row.shares = {Share(s->Size(), selectedSize), Share(s->Size(), rootSize)};
-      if (s->Key() == parentKey) {
-        row.name = s->Text();  // the loose files' row names no folder of the key
-      }
-      if (const auto found = details.byKey.constFind(s->Key()); found != details.byKey.constEnd()) {
-        row.exactBytes = found->first;
-        row.note = found->second;
-      }
-    }
-    rows.AddUniqueRows(std::move(batch));
+    rows.AddUniqueRows(RowsOf(sections, N.Key(), selectedSize, rootSize, details));
   }
   const QString note = N.Note();
   chart.SetDetails([&details, &note](PieMap& map) { details.Fill(map, note); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -59,7 +60,7 @@ std::function<void()> ParallelFolderScanner::Tick(ScanContext& context, FolderIn
   };
 }
 
-void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, ScanPool& pool,
+void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, ScanPool& pool, int callerSlot,
                                   std::chrono::milliseconds drainInterval, const std::function<void()>& sample) {
   // The calling thread stores the records as they complete, so that little is left when the
   // walk ends, shows progress and adds workers; the workers do the scan.
@@ -78,7 +79,7 @@ void ParallelFolderScanner::Drive(ScanContext& context, FolderInfo& records, Sca
       return;
     }
     // Every worker ran out of memory: the calling thread walks the rest alone.
-    pool.Work(&tick, true);
+    pool.Work(&tick, true, callerSlot);
   }
 }
 
@@ -114,7 +115,9 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
   // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
   ScanContext context(lister_, threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes, stop);
   // Every worker the scan may grow to reads one folder at a time; the rest may be held.
-  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)), std::max(bound, 1));
+  // One slot per worker the scan may grow to, and the last for the calling thread.
+  const int callerSlot = std::max(bound, 1);
+  ScanPool pool(context, std::min(maxHeldCap_, budget - std::max(bound, 1)), callerSlot + 1);
   pool.Start(rootKey);
   // Each worker's thread id, 0 until it runs; slots are taken in start order.
   std::vector<std::atomic<int>> ids(static_cast<std::size_t>(std::max(bound, 1)));
@@ -124,30 +127,36 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     const auto startWorker = [&] {
       const int slot = static_cast<int>(joiner.threads.size());
       std::atomic<int>& id = ids[static_cast<std::size_t>(slot)];
+      // Counted before it runs, so that the last worker to leave is known as the last.
+      pool.WorkerStarting();
       try {
         joiner.threads.push_back(policy_.StartThread([this, &pool, &id, slot] {
           id.store(policy_.CurrentThreadId(), std::memory_order_relaxed);
           pool.Work(nullptr, false, slot);
         }));
       } catch (const std::system_error&) {
+        pool.WorkerNotStarted();
         return false;
+      } catch (...) {
+        pool.WorkerNotStarted();
+        throw;
       }
       return true;
     };
-    while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
+    try {
+      while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
+      }
+    } catch (const std::bad_alloc&) {
+      // No memory for one more thread: the walk goes on with those there are.
     }
     if (joiner.threads.empty()) {
       const std::function<void()> tick = Tick(context, records);
-      pool.Work(&tick, true);
+      pool.Work(&tick, true, callerSlot);
     }
     int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
     std::vector<int> calling;
-    const std::function<void()> grow = [&] {
+    const auto addWorkers = [&] {
       const int workers = static_cast<int>(joiner.threads.size());
-      pool.Rebalance(workers);
-      if (workers >= most || context.Stopping()) {
-        return;
-      }
       // Only a worker inside a file-system call can be waiting for the storage; one asleep
       // anywhere else waits for work or a lock.
       calling.clear();
@@ -165,9 +174,22 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
         }
       }
     };
+    const std::function<void()> grow = [&] {
+      const int workers = static_cast<int>(joiner.threads.size());
+      pool.Rebalance(workers);
+      // Out of memory, more threads would only take what the walk needs.
+      if (workers >= most || context.Stopping() || pool.MemoryShort()) {
+        return;
+      }
+      try {
+        addWorkers();
+      } catch (const std::bad_alloc&) {
+        most = 0;  // the look at the workers itself found no memory: go on with those there are
+      }
+    };
     // A single walking thread is often alone on its core: waking the caller often would only
     // take turns with it.
-    Drive(context, records, pool, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
+    Drive(context, records, pool, callerSlot, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
           grow);
   }
   return context.Finish(records);

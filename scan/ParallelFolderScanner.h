@@ -62,7 +62,8 @@ class ParallelFolderScanner {
   ScanOutcome Walk(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop, int budget, int threads,
                    int bound);
   std::function<void()> Tick(ScanContext& context, FolderInfo& records);
-  void Drive(ScanContext& context, FolderInfo& records, ScanPool& pool, std::chrono::milliseconds drainInterval,
+  void Drive(ScanContext& context, FolderInfo& records, ScanPool& pool, int callerSlot,
+             std::chrono::milliseconds drainInterval,
              const std::function<void()>& sample);
   static void CheckRoot(const QString& rootKey, const FolderInfo& records);
 

@@ -65,6 +65,12 @@ class ScanPool {
   // it is `last` (the calling thread after the others left): its failure ends the scan.
   // `slot` (below `workers`) is the worker's InCall mark.
   void Work(const std::function<void()>* tick, bool last = false, int slot = 0);
+  // A worker thread is about to start, or did not start after all: the pool knows how many
+  // may still take work, and hands the walk to the calling thread when the last one leaves.
+  void WorkerStarting() { workers_.fetch_add(1, std::memory_order_relaxed); }
+  void WorkerNotStarted() { workers_.fetch_sub(1, std::memory_order_relaxed); }
+  // True once a worker ran out of memory: no more should be started.
+  bool MemoryShort() const { return memoryShort_.load(std::memory_order_relaxed); }
 
  private:
   struct MountNode {
@@ -100,6 +106,7 @@ class ScanPool {
   std::atomic<int> held_{0};
   std::atomic<int> descriptorWaits_{0};
   std::atomic<int> workers_{0};
+  std::atomic<bool> memoryShort_{false};
   std::mutex mutex_;
   std::condition_variable workCv_;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
