@@ -9,6 +9,7 @@
 // sleep: waiting for a FUSE or network server's answer, or for work>.
 // scan_bench --make-chain N DIR: makes DIR holding a chain of N nested folders with 20-byte
 // names and a file of 1 byte at the bottom (for the deep-chain time and memory figures).
+// scan_bench --remove-chain DIR: removes DIR and everything below it, from the bottom up.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "PosixDirectoryLister.h"
+#include "DeepChain.h"
 #include "FileName.h"
+#include "PosixDirectoryLister.h"
 #include "PosixScanPolicy.h"
 #include "cNodePopulater.h"
 
@@ -49,21 +51,16 @@ int MakeChain(int depth, const char* dir) {
     std::perror(dir);
     return 1;
   }
-  int fd = ::open(dir, O_RDONLY | O_DIRECTORY);
-  for (int i = 0; i < depth && fd >= 0; ++i) {
-    const char* name = "level-of-the-chain-0";  // 20 bytes
-    const int next = ::mkdirat(fd, name, 0755) == 0 ? ::openat(fd, name, O_RDONLY | O_DIRECTORY) : -1;
+  const int fd = ::open(dir, O_RDONLY | O_DIRECTORY);
+  std::string failed;
+  const bool made = fd >= 0 && DeepChain::Make(fd, "level-of-the-chain-0", depth, 1, &failed);  // 20-byte names
+  if (fd >= 0) {
     ::close(fd);
-    fd = next;
   }
-  if (fd < 0) {
-    return 1;
+  if (!made) {
+    std::fprintf(stderr, "%s: %s failed\n", dir, failed.c_str());
   }
-  const int file = ::openat(fd, "bottom", O_CREAT | O_WRONLY, 0644);
-  const bool ok = file >= 0 && ::ftruncate(file, 1) == 0;
-  ::close(file);
-  ::close(fd);
-  return ok ? 0 : 1;
+  return made ? 0 : 1;
 }
 
 // The Linux policy, but it keeps the id of every worker so that a thread of its own can
@@ -162,12 +159,16 @@ int main(int argc, char* argv[]) {
       trace = true;
     } else if (std::strcmp(argv[i], "--make-chain") == 0 && i + 2 < argc) {
       return MakeChain(std::atoi(argv[i + 1]), argv[i + 2]);
+    } else if (std::strcmp(argv[i], "--remove-chain") == 0 && i + 1 < argc) {
+      return DeepChain::Remove(argv[i + 1]) ? 0 : 1;
     } else {
       dir = argv[i];
     }
   }
   if (dir == nullptr) {
-    std::fprintf(stderr, "usage: scan_bench [--threads N] [--stop-after MS] [--trace] DIR | --make-chain N DIR\n");
+    std::fprintf(stderr,
+                 "usage: scan_bench [--threads N] [--stop-after MS] [--trace] DIR | --make-chain N DIR |"
+                 " --remove-chain DIR\n");
     return 2;
   }
   QByteArray path = QFile::encodeName(QFileInfo(QFile::decodeName(dir)).absoluteFilePath());

@@ -24,15 +24,15 @@
 #include <cstring>
 #include <vector>
 
-#include "PosixScanPolicy.h"
-#include "PosixDirectoryLister.h"
+#include "cNodePopulater.h"
 #include "FileName.h"
 #include "FontSetup.h"
 #include "PictureBox.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtListView.h"
 #include "QtTextList.h"
 #include "QtTreeView.h"
-#include "cNodePopulater.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <random>
 #include <vector>
 
-#include "PosixScanPolicy.h"
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "ShownText.h"
 #include "TempTree.h"
-#include "cNodePopulaterPeer.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "PosixScanPolicy.h"
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
 #include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "ShownText.h"
 #include "TempTree.h"
-#include "cNodePopulaterPeer.h"
 
 namespace {
 

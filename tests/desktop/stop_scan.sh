@@ -4,11 +4,13 @@
 # window during a scan (WM_DELETE_WINDOW, as a window manager's close box sends it) stops
 # it and ends the program, and so does a click on Exit. A scan is seen running by the
 # progress text after the chosen folder in the folder label; the latencies are printed.
-# Usage: stop_scan.sh PROGRAM
+# Usage: stop_scan.sh PROGRAM SCAN_BENCH (the benchmark that makes the deep chain)
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
-[ $# -eq 1 ] || fail "usage: stop_scan.sh PROGRAM"
+[ $# -eq 2 ] || fail "usage: stop_scan.sh PROGRAM SCAN_BENCH"
 program=$1
+scan_bench=$2
+[ -x "$scan_bench" ] || fail "no scan_bench at $scan_bench"
 [ -x "$program" ] || fail "no program at $program"
 require_tools import convert compare truncate
 # The system interpreter: a per-user shim in front of it can take a second to start.
@@ -35,37 +37,15 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 chain="$chain_parent/chain"
 readonly CHAIN_DEPTH=60000
+# The benchmarks' deep-chain maker makes the chain and removes it from the bottom up (rm -rf
+# takes a minute over such a chain).
 chain_tool() {
-  "$python" - "$1" "$chain" "$CHAIN_DEPTH" <<'PY'
-import os, sys
-action, top, depth = sys.argv[1], sys.argv[2], int(sys.argv[3])
-if action == "make":
-    os.makedirs(top)
-    os.chdir(top)
-    for _ in range(depth):
-        os.mkdir("d")
-        os.chdir("d")
-    open("f", "w").write("x")
-elif os.path.isdir(top):
-    # From the bottom up: rm -rf takes a minute over such a chain.
-    os.chdir(top)
-    levels = 0
-    while os.path.isdir("d"):
-        os.chdir("d")
-        levels += 1
-    if os.path.exists("f"):
-        os.remove("f")
-    for _ in range(levels):
-        os.chdir("..")
-        os.rmdir("d")
-    os.chdir("..")
-    os.rmdir(top)
-PY
+  "$scan_bench" "--$1-chain" "${@:2}"
 }
 # Removed before the shared clean-up, which keeps the status the test ends with.
-trap 'status=$?; chain_tool remove || true; [ "$chain_parent" = "$work" ] || rmdir "$chain_parent" || true
+trap 'status=$?; [ ! -d "$chain" ] || chain_tool remove "$chain" || true; [ "$chain_parent" = "$work" ] || rmdir "$chain_parent" || true
 (exit "$status"); cleanup' EXIT
-chain_tool make
+chain_tool make "$CHAIN_DEPTH" "$chain" || fail "the chain could not be made"
 echo "$SECONDS s: the chain is made"
 
 now_ms() { date +%s%3N; }

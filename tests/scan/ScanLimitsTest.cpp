@@ -8,16 +8,16 @@
 #include <chrono>
 #include <thread>
 
-#include "PosixScanPolicy.h"
-#include "PosixDirectoryLister.h"
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
-#include "TestPolicy.h"
 #include "ParallelFolderScanner.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
-#include "cNodePopulaterPeer.h"
+#include "TestPolicy.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "PosixScanPolicy.h"
-#include "PosixDirectoryLister.h"
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
-#include "cNodePopulaterPeer.h"
 
 namespace {
 
