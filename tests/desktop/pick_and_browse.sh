@@ -10,7 +10,7 @@
 #   without a click; a second pick replaces it with the new root's;
 # - typing the start of a name in the tree moves to that folder, whose breakdown follows;
 # - Enter and a double-click on a folder's row of the list go into the folder, Backspace
-#   and Alt+Left back to its parent; the list shows the keyboard focus.
+#   and Alt+Left back to its parent; the list and the chart show the keyboard focus.
 # What the chart shows is read from the colours of two points of the pie.
 # Usage: pick_and_browse.sh PROGRAM
 # shellcheck source=tests/desktop/x11.sh
@@ -141,6 +141,13 @@ xdotool click --repeat 2 --delay 80 1
 rest_pointer
 wait_chart "gamma, after a double-click on its row" "$RED" "$RED"
 echo "the list's rows go into their folders and Backspace and Alt+Left go back"
+
+# The chart shows the keyboard focus too: a click on its background (below the pie) gives it.
+region_shot 256 40 329 3 1 "$work/chart-edge.png"
+click_at 262 364 1
+rest_pointer
+wait_region_changes 256 40 329 3 1 "$work/chart-edge.png" || fail "the chart shows no focus mark"
+echo "the chart and the list show the keyboard focus"
 
 click_exit_and_expect_success 1
 echo "picker, first view, type-ahead and list keys hold in the real window"
