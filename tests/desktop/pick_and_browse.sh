@@ -10,7 +10,8 @@
 #   without a click; a second pick replaces it with the new root's;
 # - typing the start of a name in the tree moves to that folder, whose breakdown follows;
 # - Enter and a double-click on a folder's row of the list go into the folder, Backspace
-#   and Alt+Left back to its parent; the list shows the keyboard focus.
+#   and Alt+Left back to its parent; the list and the chart show the keyboard focus;
+# - the tree scrolls sideways once a folder deep down is open.
 # What the chart shows is read from the colours of two points of the pie.
 # Usage: pick_and_browse.sh PROGRAM
 # shellcheck source=tests/desktop/x11.sh
@@ -141,6 +142,29 @@ xdotool click --repeat 2 --delay 80 1
 rest_pointer
 wait_chart "gamma, after a double-click on its row" "$RED" "$RED"
 echo "the list's rows go into their folders and Backspace and Alt+Left go back"
+
+# The chart shows the keyboard focus too: a click on its background (below the pie) gives it.
+region_shot 256 40 329 3 1 "$work/chart-edge.png"
+click_at 262 364 1
+rest_pointer
+wait_region_changes 256 40 329 3 1 "$work/chart-edge.png" || fail "the chart shows no focus mark"
+echo "the chart and the list show the keyboard focus"
+
+# A folder twelve levels down: opened with the keys, the tree gets a horizontal scroll bar
+# along its bottom edge (8, 40, 241 x 497), so that the deepest name can be brought into view.
+deep="$work/deep/top"
+mkdir -p "$deep/$(printf 'level-with-a-long-name-%s/' a b c d e f g h i j k l)"
+truncate -s 1M "$deep/$(printf 'level-with-a-long-name-%s/' a b c d e f g h i j k l)file.bin"
+pick_folder "$deep" 1
+region_shot 8 520 241 17 1 "$work/tree-bottom.png"
+click_at 40 48 1
+rest_pointer
+for level in $(seq 1 12); do
+  keys Right Right  # open the node, then down to its child
+done
+wait_region_changes 8 520 241 17 1 "$work/tree-bottom.png" ||
+  fail "no horizontal scroll bar in the tree with a folder twelve levels down"
+echo "the tree scrolls sideways to a deep folder"
 
 click_exit_and_expect_success 1
 echo "picker, first view, type-ahead and list keys hold in the real window"
