@@ -8,7 +8,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "DisplayText.h"
 #include "FileName.h"
+#include "ShellQuote.h"
+
+DesktopFolderActions::DesktopFolderActions(Report report, Opener opener)
+    : report_(std::move(report)),
+      opener_(opener ? std::move(opener) : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })) {}
 
 QUrl DesktopFolderActions::FileUrl(const QByteArray& path) {
   return QUrl::fromEncoded(QByteArrayLiteral("file://") + path.toPercentEncoding("/"), QUrl::StrictMode);
@@ -22,7 +28,7 @@ QByteArray DesktopFolderActions::Parent(const QByteArray& path) {
 void DesktopFolderActions::ShowInFileManager(const QByteArray& path) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    OpenParent(path);
+    OpenParent(path, opener_, report_);
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -32,21 +38,26 @@ void DesktopFolderActions::ShowInFileManager(const QByteArray& path) {
   // Asynchronous, so that a file manager slow to start never holds the window; without a
   // service the bus answers with an error at once.
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), QCoreApplication::instance());
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* done) {
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                   [path, opener = opener_, report = report_](QDBusPendingCallWatcher* done) {
     if (done->isError()) {
-      OpenParent(path);
+      OpenParent(path, opener, report);
     }
     done->deleteLater();
   });
 }
 
-void DesktopFolderActions::OpenParent(const QByteArray& path) {
-  QDesktopServices::openUrl(FileUrl(Parent(path)));  // a failure shows nothing
+void DesktopFolderActions::OpenParent(const QByteArray& path, const Opener& opener, const Report& report) {
+  if (!opener(FileUrl(Parent(path))) && report) {
+    report(QStringLiteral("The folder could not be opened:\n") + DisplayText::Name(FileName::FromBytes(path)) +
+           QStringLiteral("\nNo file manager or program to open folders was found."));
+  }
 }
 
 void DesktopFolderActions::CopyPath(const QByteArray& path) {
   auto* data = new QMimeData;
-  data->setText(FileName::ForDisplay(FileName::FromBytes(path)));
+  // The exact path; where it is not plain UTF-8 text, the form a shell reads back as it.
+  data->setText(ShellQuote::ForPaste(path));
   // The address keeps bytes that are not UTF-8, for programs that take files.
   data->setUrls({FileUrl(path)});
   QGuiApplication::clipboard()->setMimeData(data);

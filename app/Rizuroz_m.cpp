@@ -1,8 +1,11 @@
 #include "Rizuroz_m.h"
 
 #include <QGuiApplication>
+#include <QDesktopServices>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include <cmath>
@@ -31,7 +34,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       endProgram_(EndProcess),
-      folderActions_(std::make_unique<DesktopFolderActions>()) {
+      openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setWindowTitle(QStringLiteral("Rizuroz"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/rizuroz.png")));
   setFont(FontSetup::DesignFont());
@@ -42,6 +45,15 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   WindowAccessible::Install();
   CreateControls();
   run_ = std::make_unique<PopulaterRun>(Cmd_Exit, [this] { Cmd_Exit_Click(); });
+  // The file manager may answer after the window is gone: the actions hold it weakly.
+  const QPointer<Rizuroz_m> self(this);
+  folderActions_ = std::make_unique<DesktopFolderActions>(
+      [self](const QString& text) {
+        if (self) {
+          self->ShowFailure(text);
+        }
+      },
+      [self](const QUrl& url) { return self && self->openUrl_(url); });
   SetAccessibleTexts();
   SetTabOrder();
   Form_Load();
@@ -134,6 +146,10 @@ void Rizuroz_m::CreateControls() {
           [this](TreeNode& node, QPoint global) { ShowFolderMenu(node.Key(), global); });
   connect(lvwFolders, &QtListView::ContextMenu, this, &Rizuroz_m::ShowFolderMenu);
   connect(picGraph, &PictureBox::SliceClick, this, &Rizuroz_m::picGraph_SliceClick);
+  connect(lvwFolders, &QtListView::RowActivated, this, &Rizuroz_m::lvwFolders_RowActivated);
+  for (const QKeySequence& back : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+    connect(new QShortcut(back, this), &QShortcut::activated, this, &Rizuroz_m::GoToParent);
+  }
 }
 
 void Rizuroz_m::SetTabOrder() {
@@ -229,3 +245,10 @@ void Rizuroz_m::changeEvent(QEvent* event) {
     PaintBackground();
   }
 }
+
+void Rizuroz_m::SetUrlOpener(std::function<bool(const QUrl&)> opener) {
+  openUrl_ = opener ? std::move(opener) : std::function<bool(const QUrl&)>([](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+  });
+}
+

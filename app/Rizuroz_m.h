@@ -47,11 +47,15 @@ class Rizuroz_m : public QWidget {
   // The lister of the populaters made from now on (tests; the POSIX lister when null). It
   // must outlive the window.
   void SetDirectoryLister(DirectoryLister* lister) { lister_ = lister; }
-  // How a failure of a scan or measurement is shown (tests replace it): a warning message
-  // box with the folder and the reason by default.
+  // How a failure is shown (tests replace it): a warning message box by default, for a scan
+  // or measurement with the folder and the reason, for an address that did not open with
+  // the address and what was missing.
   void SetShowFailure(std::function<void(const QString& text)> show) { showFailure_ = std::move(show); }
   // What the folder context menu does (the desktop's file manager and clipboard by default).
   void SetFolderActions(std::unique_ptr<FolderActions> actions);
+  // What opens an address, the home page's or a folder's (the desktop's opener by default;
+  // tests replace it, an empty function restores it). False when it could not.
+  void SetUrlOpener(std::function<bool(const QUrl&)> opener);
 
   // Handlers, named after the control and the event.
   void Cmd_Folder_Click();
@@ -64,6 +68,11 @@ class Rizuroz_m : public QWidget {
   // A slice of the chart clicked: a folder's slice goes to that folder's node and shows its
   // breakdown; "ファイル" and "その他" go nowhere.
   void picGraph_SliceClick(int index);
+  // Enter or a double-click on a row of the list: a folder's row goes to that folder, as a
+  // click on its slice does.
+  void lvwFolders_RowActivated(const QString& key);
+  // Backspace or Alt+Left: from the folder shown to its parent; at the root, nowhere.
+  void GoToParent();
   // The folder context menu of the tree or the list, for the folder with `key`.
   void ShowFolderMenu(const QString& key, QPoint global);
 
@@ -97,6 +106,9 @@ class Rizuroz_m : public QWidget {
   // The folder label's text for the chosen folder (empty before the first choice).
   QString FolderLabelText() const;
   void SetAccessibleTexts();
+  // Opens the tree down to the folder with `key`, selects it and shows its breakdown; the
+  // folder shown, a key not in the tree and a key during the populater's work go nowhere.
+  void GoToFolder(const QString& key);
   // The folder label's text, also its description for a screen reader.
   void ShowFolderLabel(const QString& text);
 
@@ -111,6 +123,7 @@ class Rizuroz_m : public QWidget {
   QString shownFolder_;  // the chosen folder as the label shows it
   bool centred_ = false;  // with the frame, at the first show
   QString shownKey_;  // the folder whose breakdown the chart shows
+  std::function<bool(const QUrl&)> openUrl_;
   std::unique_ptr<FolderActions> folderActions_;
   QString workPath_;  // the folder of the outermost populater work
   QString failure_;   // the failure of that work, shown when it is over

@@ -16,19 +16,36 @@ void Rizuroz_m::trvFolders_NodeChosen(TreeNode& node) {
 
 void Rizuroz_m::picGraph_SliceClick(int index) {
   const PieMap& map = picGraph->Map();
-  if (run_->Active() || !oNodePopulater_ || index < 0 || index >= static_cast<int>(map.Slices.size())) {
+  if (index < 0 || index >= static_cast<int>(map.Slices.size())) {
     return;
   }
   // "その他" has no key; "ファイル" carries the key of the folder shown.
-  const QString key = map.Slices[static_cast<std::size_t>(index)].Key;
-  if (key.isEmpty() || key == shownKey_) {
+  GoToFolder(map.Slices[static_cast<std::size_t>(index)].Key);
+}
+
+void Rizuroz_m::lvwFolders_RowActivated(const QString& key) { GoToFolder(key); }
+
+void Rizuroz_m::GoToParent() {
+  if (run_->Active() || !oNodePopulater_ || shownKey_.isEmpty()) {
+    return;
+  }
+  // The parent's key is the shown key without its last name; the root has none in the tree.
+  const qsizetype slash = shownKey_.lastIndexOf(QLatin1Char('/'), shownKey_.size() - 2);
+  if (slash < 0 || shownKey_ == trvFolders->Nodes().Item(1).Key()) {
+    return;
+  }
+  GoToFolder(shownKey_.left(slash + 1));
+}
+
+void Rizuroz_m::GoToFolder(const QString& key) {
+  if (run_->Active() || !oNodePopulater_ || key.isEmpty() || key == shownKey_) {
     return;
   }
   TreeNode* node = nullptr;
   try {
     node = &trvFolders->Nodes().Item(key);
   } catch (const KeyError&) {
-    return;  // the chart still shows a folder of the tree before the last folder choice
+    return;  // not a folder of the tree shown
   }
   trvFolders->Reveal(*node);
   trvFolders_NodeChosen(*node);

@@ -14,6 +14,8 @@
 
 #include "DisplayText.h"
 #include "FileName.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "Rizuroz_B.h"
 #include "Rizuroz_m.h"
 
@@ -36,7 +38,8 @@ void Rizuroz_m::Cmd_Folder_Click() {
     QCoreApplication::processEvents();
     // The new populater replaces the old one only once its scan is complete: a stopped (or
     // failed) scan leaves the old populater, its tree, the list, the chart and the label.
-    auto fresh = std::make_unique<cNodePopulater>(lister_);
+    auto fresh = std::make_unique<cNodePopulater>(
+        lister_ != nullptr ? *lister_ : PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
     fresh->SetoTreeView(trvFolders);
     fresh->SetBreakdownTargets(lvwFolders, List2, font().family());
     fresh->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });
@@ -173,10 +176,13 @@ void Rizuroz_m::lbl_URL_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QUrl url(lbl_URL->text(), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-    QDesktopServices::openUrl(url);  // a failure shows nothing
-  }
+  const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+  const bool opened = web && openUrl_(url);
   QApplication::restoreOverrideCursor();
+  if (!opened) {
+    ShowFailure(QStringLiteral("The home page could not be opened:\n") + lbl_URL->text() +
+                (web ? QStringLiteral("\nNo web browser was found.") : QStringLiteral("\nThis is no web address.")));
+  }
 }
 
 bool Rizuroz_m::eventFilter(QObject* watched, QEvent* event) {

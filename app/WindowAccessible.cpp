@@ -2,24 +2,12 @@
 
 #include <QLabel>
 
-namespace {
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className == QLatin1String("Rizuroz_m") && object != nullptr && object->isWidgetType()) {
-    return new WindowAccessible(static_cast<QWidget*>(object));
-  }
-  return nullptr;
-}
-}  // namespace
+#include "AccessibleFactory.h"
+#include "Rizuroz_m.h"
 
 WindowAccessible::WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
-void WindowAccessible::Install() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+void WindowAccessible::Install() { AccessibleFactory::Install<WindowAccessible, Rizuroz_m>(); }
 
 QList<QWidget*> WindowAccessible::Shown() const {
   QList<QWidget*> shown;

@@ -9,6 +9,7 @@
 // sleep: waiting for a FUSE or network server's answer, or for work>.
 // scan_bench --make-chain N DIR: makes DIR holding a chain of N nested folders with 20-byte
 // names and a file of 1 byte at the bottom (for the deep-chain time and memory figures).
+// scan_bench --remove-chain DIR: removes DIR and everything below it, from the bottom up.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,9 @@
 #include <thread>
 #include <vector>
 
+#include "DeepChain.h"
 #include "FileName.h"
+#include "PosixDirectoryLister.h"
 #include "PosixScanPolicy.h"
 #include "cNodePopulater.h"
 
@@ -47,21 +51,16 @@ int MakeChain(int depth, const char* dir) {
     std::perror(dir);
     return 1;
   }
-  int fd = ::open(dir, O_RDONLY | O_DIRECTORY);
-  for (int i = 0; i < depth && fd >= 0; ++i) {
-    const char* name = "level-of-the-chain-0";  // 20 bytes
-    const int next = ::mkdirat(fd, name, 0755) == 0 ? ::openat(fd, name, O_RDONLY | O_DIRECTORY) : -1;
+  const int fd = ::open(dir, O_RDONLY | O_DIRECTORY);
+  std::string failed;
+  const bool made = fd >= 0 && DeepChain::Make(fd, "level-of-the-chain-0", depth, 1, &failed);  // 20-byte names
+  if (fd >= 0) {
     ::close(fd);
-    fd = next;
   }
-  if (fd < 0) {
-    return 1;
+  if (!made) {
+    std::fprintf(stderr, "%s: %s failed\n", dir, failed.c_str());
   }
-  const int file = ::openat(fd, "bottom", O_CREAT | O_WRONLY, 0644);
-  const bool ok = file >= 0 && ::ftruncate(file, 1) == 0;
-  ::close(file);
-  ::close(fd);
-  return ok ? 0 : 1;
+  return made ? 0 : 1;
 }
 
 // The Linux policy, but it keeps the id of every worker so that a thread of its own can
@@ -160,12 +159,16 @@ int main(int argc, char* argv[]) {
       trace = true;
     } else if (std::strcmp(argv[i], "--make-chain") == 0 && i + 2 < argc) {
       return MakeChain(std::atoi(argv[i + 1]), argv[i + 2]);
+    } else if (std::strcmp(argv[i], "--remove-chain") == 0 && i + 1 < argc) {
+      return DeepChain::Remove(argv[i + 1]) ? 0 : 1;
     } else {
       dir = argv[i];
     }
   }
   if (dir == nullptr) {
-    std::fprintf(stderr, "usage: scan_bench [--threads N] [--stop-after MS] [--trace] DIR | --make-chain N DIR\n");
+    std::fprintf(stderr,
+                 "usage: scan_bench [--threads N] [--stop-after MS] [--trace] DIR | --make-chain N DIR |"
+                 " --remove-chain DIR\n");
     return 2;
   }
   QByteArray path = QFile::encodeName(QFileInfo(QFile::decodeName(dir)).absoluteFilePath());
@@ -173,7 +176,8 @@ int main(int argc, char* argv[]) {
     path += '/';
   }
   TracingPolicy tracing;
-  cNodePopulater populater(nullptr, trace ? &tracing : nullptr);
+  cNodePopulater populater(PosixDirectoryLister::Shared(),
+                           trace ? static_cast<ScanPolicy&>(tracing) : PosixScanPolicy::Shared());
   populater.SetScanThreads(threads);
   if (trace) {
     tracing.Start();
@@ -188,7 +192,17 @@ int main(int argc, char* argv[]) {
       populater.RequestStop();
     });
   }
-  const double bytes = cNodePopulaterPeer::Scan(populater, FileName::FromBytes(path));
+  double bytes = 0;
+  try {
+    bytes = cNodePopulaterPeer::Scan(populater, FileName::FromBytes(path));
+  } catch (const std::exception& error) {
+    // A scan that cannot be done says why and ends with 1, never with an abort.
+    if (stopper.joinable()) {
+      stopper.join();
+    }
+    std::fprintf(stderr, "scan_bench: %s: %s\n", path.constData(), error.what());
+    return 1;
+  }
   const auto end = std::chrono::steady_clock::now();
   if (stopper.joinable()) {
     stopper.join();

@@ -24,13 +24,15 @@
 #include <cstring>
 #include <vector>
 
+#include "cNodePopulater.h"
 #include "FileName.h"
 #include "FontSetup.h"
 #include "PictureBox.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtListView.h"
 #include "QtTextList.h"
 #include "QtTreeView.h"
-#include "cNodePopulater.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.ns
 
 int ScanAndFirstLevel(const QString& key) {
   QtTreeView view;
-  cNodePopulater populater;
+  cNodePopulater populater(PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
   populater.SetoTreeView(&view);
   QElapsedTimer timer;
   timer.start();
@@ -98,7 +100,7 @@ struct WideTimes {
 WideTimes Wide(const QString& key, bool sorts) {
   WideTimes times;
   QtTreeView view;
-  cNodePopulater populater;
+  cNodePopulater populater(PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
   populater.SetoTreeView(&view);
   populater.SetRoot(key);
   QElapsedTimer timer;
@@ -180,7 +182,7 @@ int NewFolders(int count, const char* dir) {
   }
   const QString key = KeyOf(dir);
   QtTreeView view;
-  cNodePopulater populater;
+  cNodePopulater populater(PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
   populater.SetoTreeView(&view);
   populater.SetRoot(key);
   populater.PopulateNode(key);

@@ -1,5 +1,7 @@
 #include "cNodePopulater.h"
 
+#include <QSet>
+
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -9,12 +11,8 @@
 #include "FileName.h"
 #include "NumberPattern.h"
 #include "ParallelSlices.h"
-#include "PosixDirectoryLister.h"
-#include "PosixScanPolicy.h"
 
-cNodePopulater::cNodePopulater(DirectoryLister* lister, ScanPolicy* policy)
-    : lister_(lister != nullptr ? lister : &PosixDirectoryLister::Shared()),
-      policy_(policy != nullptr ? policy : &PosixScanPolicy::Shared()) {}
+cNodePopulater::cNodePopulater(DirectoryLister& lister, ScanPolicy& policy) : lister_(&lister), policy_(&policy) {}
 
 void cNodePopulater::SetRoot(const QString& sRootFolder) {
   stopRequested_.store(false, std::memory_order_relaxed);
@@ -45,6 +43,7 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   const std::int32_t count = GetSubFolders(sStartFolder, names);
   std::vector<std::optional<FolderInfo::Values>> records;
   std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records);
+  const std::vector<std::optional<FolderInfo::Values>> scannedRecords = records;
   // Then, in order on this thread, the folders made after the scan: every child is measured
   // before the first is added, so a stop leaves the node as it was.
   const QLocale locale;
@@ -72,8 +71,15 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
       added += records[i]->total;
     }
   }
-  if (added != 0) {
-    AddToAncestors(sStartFolder, added);
+  // Subfolders recorded at the scan and gone since take their bytes away.
+  std::size_t scanned = 0;
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    scanned += scannedRecords[i] ? 1 : 0;
+  }
+  const std::optional<FolderInfo::Values> own = colFolderInfo.Find(sStartFolder);
+  const ByteTotal removed = own && own->subfolders > scanned ? VanishedBytes(sStartFolder, names) : 0;
+  if (added != 0 || removed != 0) {
+    Remeasure(sStartFolder, added, removed);
   }
   std::vector<NewTreeNode> nodes;
   nodes.reserve(prepared.size());
@@ -145,8 +151,25 @@ void cNodePopulater::ExpandNode(TreeNode& N) {
   }
 }
 
-void cNodePopulater::AddToAncestors(const QString& key, ByteTotal bytes) {
-  colFolderInfo.AddUp(colFolderInfo.Id(key), bytes);
+ByteTotal cNodePopulater::VanishedBytes(const QString& key, const QStringList& names) const {
+  QSet<QByteArray> listed;
+  listed.reserve(names.size());
+  for (const QString& name : names) {
+    listed.insert(FileName::ToBytes(name));
+  }
+  ByteTotal gone = 0;
+  for (const std::uint32_t child : colFolderInfo.ChildrenOf(colFolderInfo.Id(key))) {
+    if (!listed.contains(colFolderInfo.NameOf(child).toByteArray())) {
+      gone += colFolderInfo.Total(child);
+    }
+  }
+  return gone;
+}
+
+void cNodePopulater::Remeasure(const QString& key, ByteTotal added, ByteTotal removed) {
+  const std::uint32_t id = colFolderInfo.Id(key);
+  colFolderInfo.AddUp(id, added);
+  colFolderInfo.SubtractUp(id, removed);
   TreeNodeCollection& nodes = oTreeView_->Nodes();
   const QString rootKey = nodes.Item(1).Key();
   for (QString at = key; at.size() >= rootKey.size();) {

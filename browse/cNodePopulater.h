@@ -32,9 +32,9 @@ class TextList;
 // Folder keys compare exactly: Linux folder names tell letter case apart.
 class cNodePopulater {
  public:
-  // `lister` reads the file system (the POSIX lister when null) and `policy` chooses threads
-  // and limits (the Linux one when null); both must outlive the populater.
-  explicit cNodePopulater(DirectoryLister* lister = nullptr, ScanPolicy* policy = nullptr);
+  // `lister` reads the file system and `policy` chooses threads and limits; both are the
+  // caller's (the window passes the POSIX ones) and must outlive the populater.
+  cNodePopulater(DirectoryLister& lister, ScanPolicy& policy);
   cNodePopulater(const cNodePopulater&) = delete;
   cNodePopulater& operator=(const cNodePopulater&) = delete;
 
@@ -90,6 +90,10 @@ class cNodePopulater {
  private:
   friend class cNodePopulaterPeer;
 
+  // The breakdown of a folder without content: the list and legend emptied, the key and
+  // "no files or folders." printed on `Canvas`.
+  void ShowNothing(const TreeNode& N, DrawingSurface& Canvas);
+
   double GetFolderSize(const QString& sFolder, bool& bHasSubFolders);
   std::int32_t GetSubFolders(const QString& sFolder, QStringList& asNames);
   static QString FormatSize(double dSize);
@@ -99,9 +103,13 @@ class cNodePopulater {
   std::vector<NewTreeNode> PrepareChildren(const QString& sStartFolder, const QStringList& names,
                                            std::vector<std::optional<FolderInfo::Values>>& records) const;
   bool MeasureNewFolder(const QString& key);
-  // Adds `bytes` to the record of `key` and of every folder above it, and writes their nodes'
-  // texts and tags again: the tree, the list's shares and the pie then agree.
-  void AddToAncestors(const QString& key, ByteTotal bytes);
+  // Adds `added` to the record of `key` and of every folder above it and takes `removed` off
+  // them, and writes their nodes' texts and tags again: the tree, the list's shares and the
+  // pie then agree.
+  void Remeasure(const QString& key, ByteTotal added, ByteTotal removed);
+  // The bytes of the subfolders of `key` that the scan recorded but that are gone from
+  // `names` (its listing now).
+  ByteTotal VanishedBytes(const QString& key, const QStringList& names) const;
   bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
   static QString NodeText(const QString& name, double size, const QLocale& locale);

@@ -173,30 +173,6 @@ void ParallelSortRange(const Keys& keys, Order& a, std::int64_t base, std::int64
       });
 }
 
-// The name key of each name, built in slices on `threads` threads, each with a collator of
-// its own.
-Keys SortKeys(const QStringList& names, qsizetype from, std::size_t count, int threads) {
-  const auto build = [&](std::size_t begin, std::size_t end, Keys& out) {
-    const QCollator collator = DisplayText::NameCollator();
-    out.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) {
-      out.push_back(DisplayText::NameKey(collator, names.at(from + static_cast<qsizetype>(i))));
-    }
-  };
-  std::vector<Keys> slices(static_cast<std::size_t>(std::max(threads, 1)));
-  ParallelSlices(count, static_cast<int>(slices.size()),
-                 [&](std::size_t slice, std::size_t begin, std::size_t end) { build(begin, end, slices[slice]); });
-  if (slices.size() == 1) {
-    return std::move(slices.front());
-  }
-  Keys keys;
-  keys.reserve(count);
-  for (Keys& slice : slices) {
-    keys.insert(keys.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
-  }
-  return keys;
-}
-
 }  // namespace
 
 void cNodePopulater::SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast) {
@@ -206,7 +182,7 @@ void cNodePopulater::SortNames(QStringList& asNames, std::int32_t lFirst, std::i
   // Sort keys make each comparison a byte compare instead of a full collation.
   const auto count = static_cast<std::size_t>(lLast - lFirst + 1);
   const int threads = Threads(count);
-  const Keys keys = SortKeys(asNames, lFirst, count, threads);
+  const Keys keys = DisplayText::NameKeys(count, [&](std::size_t i) { return asNames.at(lFirst + static_cast<qsizetype>(i)); });
   Order order(count);
   std::iota(order.begin(), order.end(), 0);
   ParallelSortRange(keys, order, lFirst, lFirst, lLast, threads);

@@ -86,6 +86,9 @@ void cPieChart::Draw() {
   }
   MapSlices(*sections, total, frame, angles);
   DrawLabels(*sections, frame, angles);
+  if (details_) {
+    details_(map_);
+  }
   canvas_->SetPieMap(map_);
 }
 

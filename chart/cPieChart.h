@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ class cPieChart {
   // The legend list; not owned. Without one, Draw writes no legend lines.
   void SetLegend(TextList* legend);
   TextList* Legend() const;
+  // Called with the map of each drawing before the surface gets it, to add what the chart
+  // does not know of its sections (exact byte counts, marks).
+  void SetDetails(std::function<void(PieMap& map)> details) { details_ = std::move(details); }
 
   // Empties the legend, clears the surface and draws the pie centred on it, filling 70 % of
   // each half-axis. Changes Sections(): grouped sections are removed and "その他" appended.
@@ -93,6 +97,7 @@ class cPieChart {
   std::shared_ptr<cSections> sections_;
   DrawingSurface* canvas_ = nullptr;
   TextList* legend_ = nullptr;
+  std::function<void(PieMap& map)> details_;
   PieMap map_;
   std::vector<PieMap::Member> gathered_;  // the largest sections grouped by the running Draw
   int gatheredCount_ = 0;                  // how many it grouped

@@ -1,25 +1,11 @@
 #include "CommandAccessible.h"
 
+#include "AccessibleFactory.h"
 #include "Command.h"
-
-namespace {
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className == QLatin1String("Command") && object != nullptr && object->isWidgetType()) {
-    return new CommandAccessible(static_cast<Command*>(object));
-  }
-  return nullptr;
-}
-}  // namespace
 
 CommandAccessible::CommandAccessible(Command* button) : QAccessibleWidget(button, QAccessible::Button) {}
 
-void CommandAccessible::Install() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+void CommandAccessible::Install() { AccessibleFactory::Install<CommandAccessible, Command>(); }
 
 Command* CommandAccessible::button() const { return static_cast<Command*>(widget()); }
 

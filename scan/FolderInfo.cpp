@@ -7,7 +7,7 @@
 #include "FileName.h"
 
 bool FolderInfo::Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total,
-                     std::uint8_t flags, std::uint32_t unread) {
+                     std::uint8_t flags, std::uint32_t unread, std::uint32_t subfolders) {
   if (id >= folders_.size()) {
     folders_.resize(std::max<std::size_t>(id + 1, folders_.size() + folders_.size() / 2));
   }
@@ -22,6 +22,7 @@ bool FolderInfo::Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name
   folder.position = static_cast<std::uint32_t>(++count_);
   folder.flags = flags;
   folder.unread = unread;
+  folder.subfolders = subfolders;
   names_.insert(names_.end(), name.begin(), name.end());
   if (parent == kNoParent) {
     roots_.push_back(id);
@@ -111,7 +112,7 @@ FolderInfo::Values FolderInfo::ValuesOf(std::uint32_t id) const {
   const Folder& folder = folders_[id];
   return Values{(folder.flags & kHasSubFolders) != 0, folder.total, (folder.flags & kIncomplete) != 0,
                 (folder.flags & kNotEntered) == 0, (folder.flags & kUnread) != 0,
-                (folder.flags & kOtherFileSystem) != 0};
+                (folder.flags & kOtherFileSystem) != 0, folder.subfolders};
 }
 
 int FolderInfo::Position(const QString& key) const {
@@ -174,6 +175,16 @@ void FolderInfo::SubtractUp(std::uint32_t id, ByteTotal bytes) {
   for (; id != kNoParent; id = folders_[id].parent) {
     folders_[id].total -= std::min(bytes, folders_[id].total);
   }
+}
+
+std::vector<std::uint32_t> FolderInfo::ChildrenOf(std::uint32_t id) const {
+  std::vector<std::uint32_t> children;
+  for (std::size_t at = 0; at < folders_.size(); ++at) {
+    if (folders_[at].position != 0 && folders_[at].parent == id) {
+      children.push_back(static_cast<std::uint32_t>(at));
+    }
+  }
+  return children;
 }
 
 FolderInfo::Marks FolderInfo::MarksOf(const QString& key) const {

@@ -44,7 +44,7 @@ class FolderInfo {
   // (kNoParent for the scan's root, whose `name` is then its whole key) and the bytes of its
   // name. False, changing nothing, when the id is already stored.
   bool Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total, std::uint8_t flags,
-           std::uint32_t unread = 0);
+           std::uint32_t unread = 0, std::uint32_t subfolders = 0);
   // The error that kept stored folder `id` from being read.
   void SetError(std::uint32_t id, int error) { errors_[id] = error; }
   // The other file system mounted on stored folder `id`.
@@ -68,6 +68,7 @@ class FolderInfo {
     bool entered;     // false: the scan counted it as empty without listing it
     bool unread = false;           // it itself could not be opened or listed in full
     bool otherFileSystem = false;  // another file system is mounted on it
+    std::uint32_t subfolders = 0;  // how many subfolders its listing held at the scan
   };
   // The record of `key` as values, or nothing.
   std::optional<Values> Find(const QString& key) const;
@@ -89,6 +90,11 @@ class FolderInfo {
   // Takes `bytes` off the totals of `id` and every folder above it.
   void SubtractUp(std::uint32_t id, ByteTotal bytes);
   ByteTotal Total(std::uint32_t id) const { return folders_[id].total; }
+  // The stored folders directly below folder `id` (a walk over every record: for the rare
+  // folder whose subfolders went away after the scan).
+  std::vector<std::uint32_t> ChildrenOf(std::uint32_t id) const;
+  // The name bytes of stored folder `id` (the whole key for a scan's root).
+  QByteArrayView NameOf(std::uint32_t id) const { return Name(id); }
   bool HasSubFolders(std::uint32_t id) const { return (folders_[id].flags & kHasSubFolders) != 0; }
 
   static QString Decimal(ByteTotal value);
@@ -103,6 +109,7 @@ class FolderInfo {
     std::uint32_t parent = kNoParent;
     std::uint32_t position = 0;  // 0: no record under this id
     std::uint32_t unread = 0;    // folders at or below it that could not be read
+    std::uint32_t subfolders = 0;
     std::uint8_t flags = 0;
   };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -70,7 +71,7 @@ std::function<void()> ParallelFolderScanner::Tick(ScanContext& context, FolderIn
   };
 }
 
-bool ParallelFolderScanner::Drive(ScanRun& run, FolderInfo& records, const std::atomic<bool>& stop,
+bool ParallelFolderScanner::Drive(ScanRun& run, FolderInfo& records, const std::atomic<bool>& stop, int callerSlot,
                                   std::chrono::milliseconds drainInterval, const std::function<void()>& sample) {
   // The calling thread stores the records as they complete, so that little is left when the
   // walk ends, shows progress and adds workers; the workers do the scan.
@@ -102,7 +103,7 @@ bool ParallelFolderScanner::Drive(ScanRun& run, FolderInfo& records, const std::
       return true;
     }
     // Every worker ran out of memory: the calling thread walks the rest alone.
-    pool.Work(&tick, true);
+    pool.Work(&tick, true, callerSlot);
   }
 }
 
@@ -139,13 +140,16 @@ void ParallelFolderScanner::CheckRoot(const QString& rootKey, const FolderInfo& 
 ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& records, std::atomic<bool>& stop,
                                         int budget, int threads, int bound) {
   // One thread means a rotating disk (or a caller's choice): look entries up in inode order.
-  // Every worker the scan may grow to reads one folder at a time; the rest may be held.
-  const int workerSlots = std::max(bound, 1);
   const ListingDetail detail = threads == 1 ? ListingDetail::SizesInInodeOrder : ListingDetail::Sizes;
+  // Every worker the scan may grow to reads one folder at a time; the rest may be held.
+  // One slot per worker the scan may grow to, and the last for the calling thread.
+  const int callerSlot = std::max(bound, 1);
+  // Shared with the workers, so that a stopped scan can leave one stuck in the kernel behind.
   const std::shared_ptr<ScanRun> run(
-      new ScanRun(lister_, detail, std::min(maxHeldCap_, budget - workerSlots), workerSlots));
+      new ScanRun(lister_, detail, std::min(maxHeldCap_, budget - callerSlot), callerSlot + 1));
   ScanRun::KeepForThreadSanitizer(run);
   run->stop.store(stop.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  ScanContext& context = run->context;
   ScanPool& pool = run->pool;
   pool.Start(rootKey);
   {
@@ -154,6 +158,8 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
     const auto startWorker = [&] {
       const int slot = static_cast<int>(joiner.threads.size());
       ScanPolicy* policy = &policy_;
+      // Counted before it runs, so that the last worker to leave is known as the last.
+      pool.WorkerStarting();
       run->Enter();
       try {
         joiner.threads.push_back(policy_.StartThread([run, policy, slot] {
@@ -162,25 +168,30 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
           run->Leave();
         }));
       } catch (const std::system_error&) {
+        pool.WorkerNotStarted();
         run->Leave();
         return false;
+      } catch (...) {
+        pool.WorkerNotStarted();
+        run->Leave();
+        throw;
       }
       return true;
     };
-    while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
+    try {
+      while (static_cast<int>(joiner.threads.size()) < threads && startWorker()) {
+      }
+    } catch (const std::bad_alloc&) {
+      // No memory for one more thread: the walk goes on with those there are.
     }
     if (joiner.threads.empty()) {
-      const std::function<void()> tick = Tick(run->context, records);
-      pool.Work(&tick, true);
+      const std::function<void()> tick = Tick(context, records);
+      pool.Work(&tick, true, callerSlot);
     }
     int most = joiner.threads.size() < static_cast<std::size_t>(threads) ? 0 : bound;
     std::vector<int> calling;
-    const std::function<void()> grow = [&] {
+    const auto addWorkers = [&] {
       const int workers = static_cast<int>(joiner.threads.size());
-      pool.Rebalance(workers);
-      if (workers >= most || run->context.Stopping()) {
-        return;
-      }
       // Only a worker inside a file-system call can be waiting for the storage; one asleep
       // anywhere else waits for work or a lock.
       calling.clear();
@@ -198,15 +209,28 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
         }
       }
     };
+    const std::function<void()> grow = [&] {
+      const int workers = static_cast<int>(joiner.threads.size());
+      pool.Rebalance(workers);
+      // Out of memory, more threads would only take what the walk needs.
+      if (workers >= most || context.Stopping() || pool.MemoryShort()) {
+        return;
+      }
+      try {
+        addWorkers();
+      } catch (const std::bad_alloc&) {
+        most = 0;  // the look at the workers itself found no memory: go on with those there are
+      }
+    };
     // A single walking thread is often alone on its core: waking the caller often would only
     // take turns with it.
-    if (!Drive(*run, records, stop, threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)),
-               grow)) {
+    if (!Drive(*run, records, stop, callerSlot,
+               threads == 1 ? interval_ : std::min(interval_, std::chrono::milliseconds(10)), grow)) {
       // Stopped, with a worker stuck inside the kernel: it is left behind, not waited for.
       run->LeaveBehind();
       joiner.letGo = true;
       return ScanOutcome::Stopped;
     }
   }
-  return run->context.Finish(records);
+  return context.Finish(records);
 }

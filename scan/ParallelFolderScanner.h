@@ -64,7 +64,8 @@ class ParallelFolderScanner {
                    int bound);
   std::function<void()> Tick(ScanContext& context, FolderInfo& records);
   // False when the scan was stopped and a worker did not come back in time.
-  bool Drive(ScanRun& run, FolderInfo& records, const std::atomic<bool>& stop, std::chrono::milliseconds drainInterval,
+  bool Drive(ScanRun& run, FolderInfo& records, const std::atomic<bool>& stop, int callerSlot,
+             std::chrono::milliseconds drainInterval,
              const std::function<void()>& sample);
   static void CheckRoot(const QString& rootKey, const FolderInfo& records);
 

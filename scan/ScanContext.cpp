@@ -75,7 +75,7 @@ void ScanContext::Drain(FolderInfo& records) {
   while (ordered != nullptr) {
     Node* next = ordered->next;
     const ScanRecord& r = ordered->record;
-    records.Put(r.id, r.parent, r.name, r.total, r.flags, r.unread);
+    records.Put(r.id, r.parent, r.name, r.total, r.flags, r.unread, r.subfolders);
     if (r.error != 0) {
       records.SetError(r.id, r.error);
     }

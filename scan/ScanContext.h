@@ -31,6 +31,7 @@ struct ScanRecord {
   std::uint32_t unread;  // folders at or below it that could not be read
   int error;             // why it could not be read, or 0
   int foreign;           // its index in ScanContext::foreign when another file system, or -1
+  std::uint32_t subfolders;  // found in its listing
 };
 
 enum class ScanOutcome { Completed, Stopped };

@@ -1,5 +1,4 @@
 #include "ScanPool.h"
-#include <QList>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,69 +9,7 @@
 #include <unordered_set>
 
 #include "FileName.h"
-
-// A 128-bit sum that several threads add to without a lock; read once all adds are done.
-struct ScanTotal {
-  std::atomic<std::uint64_t> low{0};
-  std::atomic<std::uint64_t> high{0};
-  void Add(ByteTotal value) {
-    const auto lo = static_cast<std::uint64_t>(value);
-    auto hi = static_cast<std::uint64_t>(value >> 64);
-    const std::uint64_t before = low.fetch_add(lo, std::memory_order_relaxed);
-    if (before + lo < before) {
-      ++hi;  // the low half carried
-    }
-    if (hi != 0) {
-      high.fetch_add(hi, std::memory_order_relaxed);
-    }
-  }
-  ByteTotal Load() const {
-    return (static_cast<ByteTotal>(high.load(std::memory_order_relaxed)) << 64) | low.load(std::memory_order_relaxed);
-  }
-};
-
-// An open folder kept for opening the folders below it; closed with the last reference, or
-// earlier when the scan runs out of descriptors.
-struct HeldFolder {
-  HeldFolder(DirectoryLister& lister, int handle, std::atomic<int>& held) : lister(lister), handle(handle), held(held) {}
-  ~HeldFolder() { Release(); }
-  HeldFolder(const HeldFolder&) = delete;
-  HeldFolder& operator=(const HeldFolder&) = delete;
-  // Closes the descriptor; call with `mutex` held exclusively, or where no other thread can
-  // use it.
-  bool Release() {
-    if (handle == DirectoryLister::kNoFolder) {
-      return false;
-    }
-    lister.Close(handle);
-    handle = DirectoryLister::kNoFolder;
-    held.fetch_sub(1, std::memory_order_relaxed);
-    return true;
-  }
-  DirectoryLister& lister;
-  std::shared_mutex mutex;  // shared while folders are opened from it
-  int handle;
-  std::atomic<int>& held;
-};
-
-struct ScanNode {
-  ScanNode* parent = nullptr;
-  QByteArray name;  // within the parent; the whole key for the root
-  std::uint32_t id = 0;
-  std::shared_ptr<HeldFolder> parentFolder;  // the parent's descriptor, until this one opens
-  std::weak_ptr<HeldFolder> held;            // its own, while kept for the folders below
-  const void* mounts = nullptr;              // its place among the mount points below the root
-  int foreign = -1;                          // another file system is mounted on it
-  FolderIdentity identity;
-  bool entered = false;
-  bool hasSubFolders = false;
-  bool unread = false;  // it could not be opened or listed in full
-  int error = 0;
-  std::atomic<std::uint32_t> unreadBelow{0};  // folders at or below it that could not be read
-  std::atomic<bool> skipped{false};           // entries at or below it that could not be looked at
-  std::atomic<int> pending{1};                // itself, plus one per unfinished subfolder
-  ScanTotal total;
-};
+#include "ScanNode.h"
 
 namespace {
 
@@ -95,11 +32,6 @@ class InCallMark {
   InCallMark(const InCallMark&) = delete;
   InCallMark& operator=(const InCallMark&) = delete;
 };
-// Waits of 1 ms for another thread to give descriptors back, for the whole scan: beyond them
-// a folder that cannot be opened for want of descriptors is marked unread at once.
-constexpr int kDescriptorWaits = 2000;
-
-bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 }  // namespace
 
 ScanPool::ScanPool(ScanContext& context, int maxHeld, int workers)
@@ -112,16 +44,28 @@ ScanPool::~ScanPool() {
   // A scan that failed leaves folders it never finished: those waiting on the stack and
   // the folders above them. Freeing them gives back the descriptors they keep open.
   std::unordered_set<ScanNode*> left;
-  for (ScanNode* node : stack_) {
-    for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
-      if (!left.insert(at).second) {
-        break;
+  const auto gather = [&](const std::vector<ScanNode*>& nodes) {
+    for (ScanNode* node : nodes) {
+      for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
+        if (!left.insert(at).second) {
+          break;
+        }
       }
     }
+  };
+  gather(stack_);
+  // And those a worker still held, or was reading, when the scan failed.
+  for (const Local& each : locals_) {
+    gather(each.nodes);
   }
   for (ScanNode* node : left) {
     delete node;
   }
+}
+
+void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
+  std::lock_guard<std::mutex> lock(own.mutex);
+  own.nodes.push_back(node);
 }
 
 void ScanPool::Start(const QString& rootKey) {
@@ -191,7 +135,6 @@ bool ScanPool::TakeAbandoned() {
 
 void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
   tInCall = &inCall_[static_cast<std::size_t>(slot)];
-  workers_.fetch_add(1, std::memory_order_relaxed);
   bool left = false;
   try {
     left = !WorkLoop(tick, last, slot);
@@ -200,7 +143,8 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
     MarkDone();
   }
   tInCall = nullptr;
-  if (workers_.fetch_sub(1, std::memory_order_acq_rel) == 1 && left) {
+  // The calling thread (last) is no worker the count knows of.
+  if (!last && workers_.fetch_sub(1, std::memory_order_acq_rel) == 1 && left) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!done_) {
       abandoned_ = true;
@@ -242,9 +186,11 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       ListFolder(*node, step, children);
     } catch (const std::bad_alloc&) {
       if (last) {
+        KeepForTheEnd(own, node);
         throw;
       }
       // This worker stops; its folders go back to the others (the folder is read again).
+      memoryShort_.store(true, std::memory_order_relaxed);
       std::vector<ScanNode*> back;
       {
         std::lock_guard<Local> lock(own);
@@ -254,6 +200,9 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       Push(back);
       step.FlushHardLinks();
       return false;
+    } catch (...) {
+      KeepForTheEnd(own, node);
+      throw;
     }
     std::vector<ScanNode*> shared;
     {
@@ -337,6 +286,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
   }
   node.identity = step.Identity();
   node.hasSubFolders = true;
+  node.subfolders = static_cast<std::uint32_t>(children.size());
   node.held = folder;
   for (ScanNode* child : children) {
     child->parentFolder = folder;
@@ -361,110 +311,6 @@ void ScanPool::MakeChildren(ScanNode& node, const FolderListing& subfolders, std
   }
 }
 
-void ScanPool::ReadMountTable(ScanNode& root, int handle) {
-  realRoot_ = QByteArray::fromStdString(context_.lister.RealPath(handle));
-  if (!realRoot_.isEmpty() && !realRoot_.endsWith('/')) {
-    realRoot_ += '/';
-  }
-  context_.foreign = context_.lister.ForeignMounts(handle);
-  mounts_.children.clear();
-  for (std::size_t i = 0; i < context_.foreign.size(); ++i) {
-    MountNode* at = &mounts_;
-    const QByteArray path = QByteArray::fromStdString(context_.foreign[i].path);
-    for (const QByteArray& name : path.split('/')) {
-      if (!name.isEmpty()) {
-        std::unique_ptr<MountNode>& next = at->children[name];
-        if (!next) {
-          next = std::make_unique<MountNode>();
-        }
-        at = next.get();
-      }
-    }
-    if (at != &mounts_) {
-      at->foreign = static_cast<int>(i);
-    }
-  }
-  root.mounts = mounts_.children.empty() ? nullptr : &mounts_;
-}
-
-int ScanPool::OpenFolder(ScanNode& node, int& error) {
-  if (node.parent == nullptr) {
-    errno = 0;
-    const int handle = context_.lister.Open(DirectoryLister::kNoFolder, rootKey_.constData());
-    error = errno;
-    return handle;
-  }
-  const std::shared_ptr<HeldFolder> parent = std::move(node.parentFolder);
-  for (;;) {
-    errno = 0;
-    const int handle = TryOpen(node, parent);
-    error = errno;
-    if (handle != DirectoryLister::kNoFolder || !OutOfDescriptors(error) || context_.Stopping()) {
-      return handle;
-    }
-    // Fewer folders are held from now on, and one held now is given back.
-    holdCap_.store(std::max(0, held_.load(std::memory_order_relaxed) - 1), std::memory_order_relaxed);
-    if (GiveBack(node)) {
-      continue;
-    }
-    if (descriptorWaits_.fetch_add(1, std::memory_order_relaxed) >= kDescriptorWaits) {
-      return handle;
-    }
-    // Another thread of the scan gives its descriptors back as its folders end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
-int ScanPool::TryOpen(ScanNode& node, const std::shared_ptr<HeldFolder>& parent) {
-  DirectoryLister& lister = context_.lister;
-  if (parent) {
-    std::shared_lock<std::shared_mutex> lock(parent->mutex);
-    if (parent->handle != DirectoryLister::kNoFolder) {
-      return lister.Open(parent->handle, node.name.constData());
-    }
-  }
-  // From the nearest ancestor still held, or from the root opened again by its key.
-  QByteArray path = node.name;
-  for (ScanNode* up = node.parent; up != nullptr; up = up->parent) {
-    if (const std::shared_ptr<HeldFolder> held = up->held.lock()) {
-      std::shared_lock<std::shared_mutex> lock(held->mutex);
-      if (held->handle != DirectoryLister::kNoFolder) {
-        return lister.OpenBelow(held->handle, path.constData());
-      }
-    }
-    if (up->parent != nullptr) {
-      path = up->name + '/' + path;
-    }
-  }
-  if (!realRoot_.isEmpty()) {
-    // One descriptor: the whole path, known to hold no link, opened refusing every link.
-    return lister.OpenBelow(DirectoryLister::kNoFolder, (realRoot_ + path).constData());
-  }
-  const int root = lister.Open(DirectoryLister::kNoFolder, rootKey_.constData());
-  if (root == DirectoryLister::kNoFolder) {
-    return root;
-  }
-  const int handle = lister.OpenBelow(root, path.constData());
-  const int error = errno;
-  lister.Close(root);
-  errno = error;
-  return handle;
-}
-
-bool ScanPool::GiveBack(ScanNode& node) {
-  std::shared_ptr<HeldFolder> shallowest;
-  for (ScanNode* up = node.parent; up != nullptr; up = up->parent) {
-    if (std::shared_ptr<HeldFolder> held = up->held.lock()) {
-      shallowest = std::move(held);
-    }
-  }
-  if (!shallowest) {
-    return false;
-  }
-  std::unique_lock<std::shared_mutex> lock(shallowest->mutex);
-  return shallowest->Release();
-}
-
 void ScanPool::Finish(ScanNode* node) {
   while (node != nullptr && node->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     const ByteTotal total = node->total.Load();
@@ -478,7 +324,8 @@ void ScanPool::Finish(ScanNode* node) {
         (node->foreign >= 0 ? FolderInfo::kOtherFileSystem : 0));
     try {
       context_.Complete(ScanRecord{node->id, parent != nullptr ? parent->id : FolderInfo::kNoParent,
-                                   std::move(node->name), total, flags, unread, node->error, node->foreign});
+                                   std::move(node->name), total, flags, unread, node->error, node->foreign,
+                                   node->subfolders});
     } catch (...) {
       context_.Fail(std::current_exception());
     }

@@ -72,6 +72,12 @@ class ScanPool {
   // it is `last` (the calling thread after the others left): its failure ends the scan.
   // `slot` (below `workers`) is the worker's InCall mark.
   void Work(const std::function<void()>* tick, bool last = false, int slot = 0);
+  // A worker thread is about to start, or did not start after all: the pool knows how many
+  // may still take work, and hands the walk to the calling thread when the last one leaves.
+  void WorkerStarting() { workers_.fetch_add(1, std::memory_order_relaxed); }
+  void WorkerNotStarted() { workers_.fetch_sub(1, std::memory_order_relaxed); }
+  // True once a worker ran out of memory: no more should be started.
+  bool MemoryShort() const { return memoryShort_.load(std::memory_order_relaxed); }
 
  private:
   struct MountNode {
@@ -107,6 +113,7 @@ class ScanPool {
   std::atomic<int> held_{0};
   std::atomic<int> descriptorWaits_{0};
   std::atomic<int> workers_{0};
+  std::atomic<bool> memoryShort_{false};
   FreshMutex mutex_;
   std::condition_variable workCv_;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
@@ -131,4 +138,7 @@ class ScanPool {
     void unlock() { busy.store(false, std::memory_order_release); }
   };
   std::vector<Local> locals_;  // per worker slot
+  // The folder whose step failed goes back on its worker's stack, so that the pool frees it
+  // (and the folders above it) when the failed scan ends.
+  void KeepForTheEnd(Local& own, ScanNode* node);
 };

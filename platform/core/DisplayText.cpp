@@ -1,9 +1,12 @@
 #include "DisplayText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "FileName.h"
 #include "NumberPattern.h"
+#include "ParallelSlices.h"
 
 QString DisplayText::Size(double bytes, const QLocale& locale) {
   QString text;
@@ -30,17 +33,27 @@ void DisplayText::AppendSize(QString& text, double bytes, const QLocale& locale)
   text.append(QLatin1String(" mb"));
 }
 
+QString DisplayText::ExactBytes(unsigned __int128 bytes, const QLocale& locale) {
+  char digits[40];
+  char* at = digits + sizeof digits;
+  do {
+    *--at = static_cast<char>('0' + static_cast<int>(bytes % 10));
+    bytes /= 10;
+  } while (bytes != 0);
+  QString text = QString::fromLatin1(at, digits + sizeof digits - at);
+  const QString separator = locale.groupSeparator();
+  for (qsizetype place = text.size() - 3; place > 0; place -= 3) {
+    text.insert(place, separator);
+  }
+  return text + QLatin1String(" bytes");
+}
+
 QString DisplayText::Bytes(double bytes, const QLocale& locale) {
   // Every digit of a byte count is exact, not only the fifteen a share is rounded from.
   if (!(bytes >= 0 && bytes < 18446744073709551616.0)) {
     return NumberPattern::Fixed(bytes, 0, 1, true, locale) + QLatin1String(" bytes");
   }
-  QString digits = QString::number(static_cast<qulonglong>(bytes));
-  const QString separator = locale.groupSeparator();
-  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
-    digits.insert(at, separator);
-  }
-  return digits + QLatin1String(" bytes");
+  return ExactBytes(static_cast<qulonglong>(bytes), locale);
 }
 
 QString DisplayText::Share(double ratio, const QLocale& locale) { return NumberPattern::Percent2(ratio, locale); }
@@ -144,4 +157,27 @@ QCollator DisplayText::NameCollator() {
 
 QCollatorSortKey DisplayText::NameKey(const QCollator& collator, const QString& name) {
   return collator.sortKey(FileName::ForDisplay(name).toCaseFolded());
+}
+
+std::vector<QCollatorSortKey> DisplayText::NameKeys(std::size_t count,
+                                                    const std::function<QString(std::size_t)>& nameAt) {
+  using Keys = std::vector<QCollatorSortKey>;
+  std::vector<Keys> slices(static_cast<std::size_t>(ParallelThreads(count)));
+  ParallelSlices(count, static_cast<int>(slices.size()), [&](std::size_t slice, std::size_t begin, std::size_t end) {
+    const QCollator collator = NameCollator();
+    Keys& out = slices[slice];
+    out.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+      out.push_back(NameKey(collator, nameAt(i)));
+    }
+  });
+  if (slices.size() == 1) {
+    return std::move(slices.front());
+  }
+  Keys keys;
+  keys.reserve(count);
+  for (Keys& slice : slices) {
+    keys.insert(keys.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
+  }
+  return keys;
 }

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 // Every text the program writes about sizes, shares and names, each rule in one place: the
 // tree's and the list's size texts, the exact byte counts of tooltips, the scan's progress
@@ -26,6 +29,8 @@ class DisplayText {
   static void AppendSize(QString& text, double bytes, const QLocale& locale);
   // Every digit of a byte count, grouped: "1,234,567 bytes".
   static QString Bytes(double bytes, const QLocale& locale = QLocale());
+  // The same from the exact integer count, with no digit lost past 2^53.
+  static QString ExactBytes(unsigned __int128 bytes, const QLocale& locale = QLocale());
   // A row's share of a folder ("00.00%": "07.12%").
   static QString Share(double ratio, const QLocale& locale = QLocale());
   // A slice's line of the legend and of the chart's description: "ファイル:12.3%".
@@ -54,4 +59,7 @@ class DisplayText {
   // by name both sort by it. Folded first, as the collators of the C and POSIX locales
   // ignore their case setting.
   static QCollatorSortKey NameKey(const QCollator& collator, const QString& name);
+  // NameKey of names 0 to count − 1 (`nameAt` gives each; it is called from several threads
+  // at once for many names, each thread with a collator of its own).
+  static std::vector<QCollatorSortKey> NameKeys(std::size_t count, const std::function<QString(std::size_t)>& nameAt);
 };

@@ -21,6 +21,8 @@ struct ListRow {
   double size = 0;
   std::array<double, 2> shares{};
   QString name;
+  unsigned __int128 exactBytes = 0;  // every digit of `size`, for the tooltip; 0: from `size`
+  QString note;  // why the folder is marked (could not be read, ...), for the tooltip
 };
 
 // The rows of a report list, 1-based in the order of adding.

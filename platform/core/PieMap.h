@@ -35,9 +35,12 @@ struct PieMap {
     QPoint End;
     // The framed label box, its frame included.
     QRect Label;
+    QString Bytes;  // the exact byte count's text; empty: written from Size
+    QString Note;   // why the folder is marked (could not be read, ...)
     // For "その他": the largest kMembersKept of the gathered sections, largest first (equal
     // sizes in gathering order), and how many were gathered in all.
     std::vector<Member> Members;
+    std::vector<QString> MemberBytes;  // the members' exact byte count texts, when known
     int MemberCount = 0;
   };
 
@@ -47,4 +50,6 @@ struct PieMap {
   QPoint Centre;
   QPoint HalfAxes;
   std::vector<Slice> Slices;
+  // Why the folder the chart breaks down is marked ("incomplete: ..."), or empty.
+  QString Note;
 };

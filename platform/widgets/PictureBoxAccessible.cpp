@@ -1,16 +1,8 @@
 #include "PictureBoxAccessible.h"
 
+#include "AccessibleFactory.h"
 #include "PictureBox.h"
 #include "SliceAccessible.h"
-
-namespace {
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className == QLatin1String("PictureBox") && object != nullptr && object->isWidgetType()) {
-    return new PictureBoxAccessible(static_cast<PictureBox*>(object));
-  }
-  return nullptr;
-}
-}  // namespace
 
 PictureBoxAccessible::PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Chart) {}
 
@@ -20,13 +12,7 @@ PictureBoxAccessible::~PictureBoxAccessible() {
   }
 }
 
-void PictureBoxAccessible::Install() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+void PictureBoxAccessible::Install() { AccessibleFactory::Install<PictureBoxAccessible, PictureBox>(); }
 
 PictureBox* PictureBoxAccessible::box() const { return static_cast<PictureBox*>(widget()); }
 

@@ -96,7 +96,8 @@ void QtListModel::Append(std::vector<ListRow>& rows, std::size_t count, bool ind
     if (indexed && !given.key.isEmpty()) {
       keys_.insert(given.key, row);
     }
-    rows_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.size, given.shares, true});
+    rows_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.size, given.shares, true,
+                     given.exactBytes, std::move(given.note)});
     if (sorted) {
       order_.push_back(row);  // rows added to a sorted list come last
       place_.push_back(row);
@@ -163,10 +164,11 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
     return ToolTip(row);
   }
   if (role == Qt::AccessibleDescriptionRole) {
-    // A screen reader that reads a cell alone says which column it stands in. A row's marks
-    // (unread, incomplete, another file system), once rows carry them, follow the name's
-    // column here, as the tree's nodes give theirs (TreeNode::SetDescription).
-    return headers_[static_cast<std::size_t>(index.column())];
+    // A screen reader that reads a cell alone says which column it stands in; the name's
+    // cell adds why the folder is marked (unread, incomplete, another file system).
+    const QString& column = headers_[static_cast<std::size_t>(index.column())];
+    const QString& note = rows_[static_cast<std::size_t>(row)].note;
+    return index.column() == 0 && !note.isEmpty() ? column + QLatin1Char('\n') + note : column;
   }
   if (role != Qt::DisplayRole) {
     return {};

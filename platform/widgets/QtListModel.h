@@ -70,6 +70,8 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
     double size = 0;
     std::array<double, 2> shares{};
     bool numbers = false;  // columns 1 to 3 written from size and shares
+    unsigned __int128 exactBytes = 0;  // as ListRow's
+    QString note;
   };
 
   std::vector<Row> rows_;

@@ -48,19 +48,12 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
   if (column == 0) {
     // The tree's name key, one per row: a wide folder's rows are compared a million times.
     // Names equal but for letter case follow their exact names, so the order is one order.
-    const QCollator collator = DisplayText::NameCollator();
-    std::vector<QCollatorSortKey> keys;
-    std::vector<QString> names;
-    keys.reserve(rows_.size());
-    names.reserve(rows_.size());
-    for (const Row& item : rows_) {
-      names.push_back(SortName(item));
-      keys.push_back(DisplayText::NameKey(collator, names.back()));
-    }
+    const std::vector<QCollatorSortKey> keys =
+        DisplayText::NameKeys(rows_.size(), [this](std::size_t i) { return SortName(rows_[i]); });
     std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
       int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
       if (c == 0) {
-        c = names[static_cast<std::size_t>(a)].compare(names[static_cast<std::size_t>(b)]);
+        c = SortName(row(a)).compare(SortName(row(b)));
       }
       return descending ? c > 0 : c < 0;
     });
@@ -90,8 +83,13 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
 }
 
 QString QtListModel::ToolTip(int row) const {
-  const QStringList lines{FileName::ForDisplay(CellText(row, 0)), DisplayText::Bytes(SizeOf(row)),
-                          headers_[2] + QStringLiteral(": ") + CellText(row, 2),
-                          headers_[3] + QStringLiteral(": ") + CellText(row, 3)};
+  const Row& given = rows_[static_cast<std::size_t>(row)];
+  QStringList lines{FileName::ForDisplay(CellText(row, 0)),
+                    given.exactBytes != 0 ? DisplayText::ExactBytes(given.exactBytes) : DisplayText::Bytes(SizeOf(row)),
+                    headers_[2] + QStringLiteral(": ") + CellText(row, 2),
+                    headers_[3] + QStringLiteral(": ") + CellText(row, 3)};
+  if (!given.note.isEmpty()) {
+    lines.append(given.note);  // why the folder is marked
+  }
   return TipText::ForToolTip(lines.join(QLatin1Char('\n')));
 }

@@ -2,6 +2,8 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 QtListView::QtListView(QWidget* parent) : QTreeView(parent) {
@@ -77,4 +79,25 @@ void QtListView::focusInEvent(QFocusEvent* event) {
 void QtListView::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
   viewport()->update();
+}
+
+// Qt's own activation is not used: some styles activate a row on a single click.
+void QtListView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
+    event->accept();
+    emit RowActivated(model_.RowAt(currentIndex().row()).Key());
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void QtListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !index.isValid()) {
+    QTreeView::mouseDoubleClickEvent(event);
+    return;
+  }
+  event->accept();
+  emit RowActivated(model_.RowAt(index.row()).Key());
 }

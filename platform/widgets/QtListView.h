@@ -27,9 +27,13 @@ class QtListView : public QTreeView, public ListView {
  signals:
   // The user asked for the context menu of the row whose key is `key`, at `global`.
   void ContextMenu(const QString& key, QPoint global);
+  // Enter on the current row, or a double-click on a row, asks to go to the row's folder.
+  void RowActivated(const QString& key);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   // While the list has the keyboard focus, a dotted frame inside its edge shows it, rows or none.
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

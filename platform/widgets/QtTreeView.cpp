@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,15 +18,38 @@ QtTreeView::QtTreeView(QWidget* parent) : QTreeWidget(parent), nodes_(*this) {
   setHeaderHidden(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSortingEnabled(false);
+  // The column is as wide as the tree or its widest shown node, whichever is wider, and the
+  // tree scrolls sideways, so that a node at any depth can be read. Fitted once after a run
+  // of changes; the view measures a bounded sample of rows around those shown.
+  header()->setStretchLastSection(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  fitColumn_.setSingleShot(true);
+  fitColumn_.setInterval(0);
+  connect(&fitColumn_, &QTimer::timeout, this, &QtTreeView::FitColumn);
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    connect(model(), signal, &fitColumn_, qOverload<>(&QTimer::start));
+  }
+  connect(model(), &QAbstractItemModel::modelReset, &fitColumn_, qOverload<>(&QTimer::start));
+  connect(this, &QTreeWidget::itemCollapsed, &fitColumn_, qOverload<>(&QTimer::start));
   keyRest_.setSingleShot(true);
   keyRest_.setInterval(kKeyRestMs);
   connect(&keyRest_, &QTimer::timeout, this, &QtTreeView::OnKeyRest);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    fitColumn_.start();
     if (QtTreeNode* node = QtTreeNode::From(item)) {
       emit Expand(*node);
     }
   });
   connect(this, &QTreeWidget::itemClicked, this, &QtTreeView::OnItemClicked);
+}
+
+void QtTreeView::FitColumn() {
+  header()->resizeSection(0, std::max(viewport()->width(), sizeHintForColumn(0)));
+}
+
+void QtTreeView::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  fitColumn_.start();
 }
 
 TreeNode* QtTreeView::SelectedItem() {
@@ -52,6 +77,50 @@ void QtTreeView::Reveal(TreeNode& node) {
   }
   setCurrentItem(item);
   scrollToItem(item);
+}
+
+namespace {
+// The name a node's shown text starts with, without the isolate mark in front of it.
+QStringView ShownName(const QString& text) {
+  QStringView name(text);
+  if (name.startsWith(QChar(0x2068))) {
+    name = name.mid(1);
+  }
+  return name;
+}
+
+// The visible item after `item`, round to the first after the last.
+QTreeWidgetItem* NextVisible(const QTreeWidget& tree, QTreeWidgetItem* item) {
+  QTreeWidgetItem* next = item != nullptr ? tree.itemBelow(item) : nullptr;
+  return next != nullptr ? next : tree.topLevelItem(0);
+}
+}  // namespace
+
+void QtTreeView::keyboardSearch(const QString& search) {
+  if (search.isEmpty() || topLevelItemCount() == 0) {
+    return;
+  }
+  const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
+  typedAt_.start();
+  typed_ = goesOn ? typed_ + search : search;
+  // One letter again and again steps through the names with that letter.
+  const bool sameLetter = typed_.size() > 1 && typed_.count(typed_.at(0)) == typed_.size();
+  const QString wanted = sameLetter ? typed_.left(1) : typed_;
+  // A new search, or the same letter again, starts after the current node; a longer one may
+  // stay on it.
+  QTreeWidgetItem* from = currentItem();
+  QTreeWidgetItem* item = goesOn && !sameLetter && from != nullptr ? from : NextVisible(*this, from);
+  for (QTreeWidgetItem* first = item; item != nullptr;) {
+    if (ShownName(item->text(0)).startsWith(wanted, Qt::CaseInsensitive)) {
+      setCurrentItem(item);
+      scrollToItem(item);
+      return;
+    }
+    item = NextVisible(*this, item);
+    if (item == first) {
+      return;
+    }
+  }
 }
 
 void QtTreeView::OnItemClicked(QTreeWidgetItem* item) {

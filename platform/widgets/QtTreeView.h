@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QTimer>
 #include <QTreeWidget>
@@ -28,6 +29,12 @@ class QtTreeView : public QTreeWidget, public TreeView {
   // scrolls to it. A pending KeySelect is dropped.
   void Reveal(TreeNode& node);
 
+  // Type-ahead: moves to the next visible node whose name starts with what was typed, case-blind;
+  // keys typed within the application's keyboard input interval add to it, and one letter
+  // typed again and again goes on to the next name with that letter. Qt's own search reads
+  // the shown text, whose isolate mark in front of the name no typed text can match.
+  void keyboardSearch(const QString& search) override;
+
  signals:
   // A node opens: the user clicked its expand button or pressed a key, or it was expanded in code.
   void Expand(TreeNode& node);
@@ -46,13 +53,19 @@ class QtTreeView : public QTreeWidget, public TreeView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void OnItemClicked(QTreeWidgetItem* item);
   void OnKeyRest();
+  // The column as wide as the viewport or the widest shown node.
+  void FitColumn();
   // Whether the item's text is cut off where it is shown.
   bool TextCutOff(QTreeWidgetItem* item) const;
 
   QtTreeNodeCollection nodes_;
   QTimer keyRest_;
+  QTimer fitColumn_;
+  QString typed_;
+  QElapsedTimer typedAt_;
 };

@@ -3,15 +3,26 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "DisplayText.h"
 
 QString TipText::Slice(const PieMap::Slice& slice, const QLocale& locale) {
-  QStringList lines{slice.Text, DisplayText::Bytes(slice.Size, locale) + QStringLiteral(" · ") +
+  const auto bytes = [&](const QString& exact, double size) {
+    return exact.isEmpty() ? DisplayText::Bytes(size, locale) : exact;
+  };
+  QStringList lines{slice.Text, bytes(slice.Bytes, slice.Size) + QStringLiteral(" · ") +
                                     DisplayText::Share(slice.Share, locale)};
-  const int count = slice.MemberCount;
+  if (!slice.Note.isEmpty()) {
+    lines.append(slice.Note);
+  }
+  // A map made by hand may list members without counting them.
+  const int count = std::max(slice.MemberCount, static_cast<int>(slice.Members.size()));
   for (int i = 0; i < static_cast<int>(slice.Members.size()) && i < kMembersShown; ++i) {
     const PieMap::Member& member = slice.Members[static_cast<std::size_t>(i)];
-    lines.append(QStringLiteral("  ") + member.Text + QStringLiteral(": ") + DisplayText::Bytes(member.Size, locale) +
+    const std::size_t at = static_cast<std::size_t>(i);
+    const QString exact = at < slice.MemberBytes.size() ? slice.MemberBytes[at] : QString();
+    lines.append(QStringLiteral("  ") + member.Text + QStringLiteral(": ") + bytes(exact, member.Size) +
                  QStringLiteral(" · ") + DisplayText::Share(member.Share, locale));
   }
   if (count > kMembersShown) {
@@ -24,6 +35,9 @@ QString TipText::Description(const PieMap& map, const QLocale& locale) {
   QStringList lines;
   for (const PieMap::Slice& slice : map.Slices) {
     lines.append(DisplayText::LegendLine(slice.Text, slice.Share, locale));
+  }
+  if (!map.Note.isEmpty()) {
+    lines.append(map.Note);  // the folder's breakdown is incomplete, and why
   }
   return lines.join(QLatin1Char('\n'));
 }

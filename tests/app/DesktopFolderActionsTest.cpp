@@ -39,7 +39,8 @@ TEST(DesktopFolderActions, CopyPutsThePathOnTheClipboard) {
   actions.CopyPath("/tmp/a b/caf\xE9");
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->text(), QStringLiteral("/tmp/a b/caf\uFFFD"));
+  // The exact path in the form a shell reads back, never a replacement character.
+  EXPECT_EQ(data->text(), QStringLiteral("'/tmp/a b/caf'$'\\351'"));
   ASSERT_EQ(data->urls().size(), 1);
   EXPECT_EQ(data->urls()[0].toEncoded(), QByteArray("file:///tmp/a%20b/caf%E9"));
 }
@@ -83,6 +84,23 @@ TEST(DesktopFolderActions, ShowsItemsOverTheSessionBusOrOpensTheParent) {
   QDBusConnection::disconnectFromBus("file-manager-stub");
   bus.terminate();
   bus.waitForFinished();
+}
+
+// Where neither a file manager nor the desktop's opener can open the folder, the user is
+// told which folder and what failed. (After the bus test: the session bus is read once.)
+TEST(DesktopFolderActions, AFolderThatCannotBeOpenedIsReported) {
+  QStringList reports;
+  QStringList tried;
+  DesktopFolderActions actions([&](const QString& text) { reports.append(text); },
+                               [&](const QUrl& url) {
+                                 tried.append(url.toString());
+                                 return false;
+                               });
+  actions.ShowInFileManager("/tmp/a b");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 10000));
+  EXPECT_EQ(tried, QStringList{"file:///tmp"});
+  EXPECT_EQ(reports, QStringList{"The folder could not be opened:\n/tmp/a b\nNo file manager or program to open "
+                                 "folders was found."});
 }
 
 }  // namespace

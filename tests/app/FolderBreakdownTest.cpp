@@ -266,4 +266,22 @@ TEST_F(LaterMeasurement, AFolderMadeAfterTheScanAddsToItsAncestors) {
                                  Iso("a") + InUserLocale("|5.9 kb|75.00%|75.00%")}));
 }
 
+// A folder gone since the scan takes its bytes off its parent and every folder above it.
+TEST_F(LaterMeasurement, AFolderGoneSinceTheScanIsTakenOff) {
+  tree.Folder("b");
+  tree.Folder("b/gone");
+  tree.File("b/gone/f", 3000);
+  tree.Folder("b/kept");
+  tree.File("b/kept/g", 1000);
+  const QString root = tree.RootKey();
+  ChooseFolder(root);
+  tree.Remove("b/gone/f");
+  tree.Remove("b/gone");
+  ClickNode(root + "b/");
+  EXPECT_EQ(ChildTexts(root + "b/"), QStringList{Iso("kept") + InUserLocale(" [1000 bytes]")});
+  EXPECT_EQ(window->trvFolders->Nodes().Item(root + "b/").Tag(), QStringLiteral("1000"));
+  EXPECT_EQ(window->trvFolders->Nodes().Item(root).Tag(), QStringLiteral("1000"));
+  EXPECT_EQ(Rows(), QStringList{Iso("kept") + InUserLocale("|1000 bytes|100.00%|100.00%")});
+}
+
 }  // namespace

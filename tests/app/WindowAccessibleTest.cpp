@@ -6,6 +6,7 @@ namespace {
 
 using WindowAccessibleTest = WindowFixture;
 
+
 // What a screen reader finds in the window: a frame named "Rizuroz" whose children are the
 // controls a user sees, each with a role and a name; the legend list hidden under the
 // breakdown and the empty label are not among them.
@@ -31,7 +32,6 @@ TEST_F(WindowAccessibleTest, TheWindowIsAFrameOfNamedControls) {
 }
 
 TEST_F(WindowAccessibleTest, TheFolderLabelDescribesWhatItShows) {
-  TempTree tree;
   tree.Folder("music");
   tree.File("music/a.bin", 2048);
   ChooseFolder(tree.RootKey());

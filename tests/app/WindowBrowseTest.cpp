@@ -141,6 +141,47 @@ TEST_F(WindowBrowse, ClickingAFoldersSliceGoesToItsNodeAndFilesGoNowhere) {
   EXPECT_EQ(Names(), QStringList{"ファイル"});
 }
 
+// Enter or a double-click on a folder's row goes into it as a click on its slice does;
+// Backspace and Alt+Left go back to the parent, and stop at the root.
+TEST_F(WindowBrowse, ListRowsGoIntoFoldersAndBackspaceGoesBack) {
+  MakeTree();
+  const QString root = tree.RootKey();
+  ASSERT_EQ(Names(), (QStringList{"a", "b", "c"})) << "the pick shows the root";
+  QtListView* list = window->lvwFolders;
+  const auto rowOf = [&](const QString& name) { return list->model()->index(Names().indexOf(name), 0); };
+  list->setFocus();
+  list->setCurrentIndex(rowOf("b"));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(Selected(), root + "b/");
+  EXPECT_TRUE(ItemOf(root)->isExpanded()) << "the path to the folder opens";
+  EXPECT_EQ(Names(), (QStringList{"x", "ファイル"}));
+
+  // The loose files' row is the folder shown: it goes nowhere.
+  list->setCurrentIndex(rowOf("ファイル"));
+  QTest::keyClick(list, Qt::Key_Enter);
+  EXPECT_EQ(Selected(), root + "b/");
+
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rowOf("x")).center());
+  EXPECT_EQ(Selected(), root + "b/x/");
+  EXPECT_EQ(Names(), QStringList{"ファイル"});
+
+  const struct {
+    QWidget* focus;
+    QKeyCombination key;
+    QString selected;
+  } backs[] = {
+      {list, Qt::Key_Backspace, root + "b/"},
+      {window->trvFolders, Qt::ALT | Qt::Key_Left, root},
+      {window->picGraph, Qt::Key_Backspace, root},  // the root has no parent here
+  };
+  for (const auto& back : backs) {
+    back.focus->setFocus();
+    QTest::keyClick(back.focus, back.key.key(), back.key.keyboardModifiers());
+    EXPECT_EQ(Selected(), back.selected);
+  }
+  EXPECT_EQ(Names(), (QStringList{"a", "b", "c"}));
+}
+
 TEST_F(WindowBrowse, SlicesTellTheirSizeAndShareAndOthersListTheirMembers) {
   // 970 in big, then 20 and 10 below 3 %: gathered into "その他" of 30.
   tree.Folder("big");

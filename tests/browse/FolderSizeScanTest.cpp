@@ -11,12 +11,13 @@
 #include <random>
 #include <vector>
 
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "ShownText.h"
 #include "TempTree.h"
-#include "cNodePopulaterPeer.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class FolderSizeScan : public ::testing::Test {
  protected:
   TempTree tree;
   CountingLister lister;
-  cNodePopulater populater{&lister};
+  cNodePopulater populater{lister, PosixScanPolicy::Shared()};
 
   double Scan(bool& hasSub) { return cNodePopulaterPeer::GetFolderSize(populater, tree.RootKey(), hasSub); }
   std::optional<QString> Record(const QByteArray& relative) {

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
 #include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "ShownText.h"
 #include "TempTree.h"
-#include "cNodePopulaterPeer.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class PopulaterTree : public ::testing::Test {
 
   TempTree tree;
   QtTreeView view;
-  cNodePopulater populater;
+  cNodePopulater populater{PosixDirectoryLister::Shared(), PosixScanPolicy::Shared()};
 };
 
 TEST_F(PopulaterTree, FolderWithoutSubfoldersGivesOneNode) {
@@ -125,7 +126,7 @@ TEST_F(PopulaterTree, TheRootFolderGivesChildKeysBelowSlash) {
   tree.File("usr/lib/x", 10);
   tree.Folder("home");
   RootMappingLister lister(tree.Root().chopped(1));
-  cNodePopulater atRoot(&lister);
+  cNodePopulater atRoot(lister, PosixScanPolicy::Shared());
   Start(atRoot, QStringLiteral("/"));
 
   TreeNode& root = view.Nodes().Item(1);
@@ -153,7 +154,7 @@ TEST(PopulaterMarks, UnreadFoldersAndTheirAncestorsAreMarked) {
   CountingLister lister;
   lister.denied = {"locked", "also"};
   QtTreeView view;
-  cNodePopulater populater(&lister);
+  cNodePopulater populater(lister, PosixScanPolicy::Shared());
   populater.SetoTreeView(&view);
   populater.SetRoot(tree.RootKey());
   populater.PopulateNode(tree.RootKey());

@@ -27,11 +27,22 @@ head -c 20480 /dev/zero >"$sample/big/deep/b.bin"
 head -c 20480 /dev/zero >"$sample/small/c.bin"
 head -c 1024 /dev/zero >"$sample/tiny/d.bin"
 head -c 8192 /dev/zero >"$sample/loose.bin"
+# Another file system inside (where a tmpfs can be mounted: as root, mounts allowed): its
+# node reads 0 bytes and its description names it; its file is not counted.
+mkdir "$sample/mounted"
+mounted=""
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=1m tmpfs "$sample/mounted" 2>/dev/null; then
+  mounted=$sample/mounted
+  head -c 4096 /dev/zero >"$mounted/e.bin"
+else
+  echo "no tmpfs can be mounted here: the other-file-system mark is not read"
+fi
 
 start_xvfb
 timeout $((STEP_SECONDS * 6)) "$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
 launcher_pid=$!
-trap 'status=$?; kill "$launcher_pid" 2>/dev/null || true; (exit $status); cleanup' EXIT
+trap 'status=$?; kill "$launcher_pid" 2>/dev/null || true; [ -z "$mounted" ] || umount "$mounted" || true
+      (exit $status); cleanup' EXIT
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$program"
 find_window Rizuroz

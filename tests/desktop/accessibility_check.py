@@ -76,10 +76,20 @@ def key(name):
 # --- The rule the program follows, applied here to the files on disk ---------------------
 
 def folder_size(path):
+    """Bytes of the files at and below `path` on the file system it starts on; a folder on
+    which another file system is mounted counts 0."""
+    device = os.lstat(SAMPLE).st_dev
+    if os.lstat(path).st_dev != device:
+        return 0
     total = 0
-    for folder, _, files in os.walk(path):
+    for folder, subfolders, files in os.walk(path):
+        subfolders[:] = [d for d in subfolders if os.lstat(os.path.join(folder, d)).st_dev == device]
         total += sum(os.lstat(os.path.join(folder, f)).st_size for f in files)
     return total
+
+
+def other_file_system(name):
+    return os.lstat(os.path.join(SAMPLE, name)).st_dev != os.lstat(SAMPLE).st_dev
 
 
 def grouped(number):
@@ -225,6 +235,14 @@ nodes = wait_for("the root's subfolders did not show",
 check(pyatspi.STATE_EXPANDED in states(nodes[root_text]), f"tree node \"{root_text}\", expanded")
 for text in expected_nodes:
     check(text in nodes and pyatspi.STATE_EXPANDED not in states(nodes[text]), f"tree node \"{text}\", collapsed")
+# The marks are in the description: a folder on another file system names it.
+for name in subfolders:
+    node = nodes[f"{name} [{size_text(sizes[name])}]"]
+    if other_file_system(name):
+        check(spoken(node.description).startswith("another file system: tmpfs"),
+              f"node {name} is described \"{spoken(node.description)}\"")
+    else:
+        check(node.description == "", f"node {name} has no mark (\"{node.description}\")")
 
 cell_columns = [table.getAccessibleAt(0, c).description for c in range(table.nColumns)]
 check(cell_columns == headers, f"each cell names its column in its description ({cell_columns})")
@@ -262,7 +280,8 @@ chart.queryComponent().grabFocus()
 wait_for("the chart did not take the focus", lambda: pyatspi.STATE_FOCUSED in states(chart))
 wait_for("focus on the chart announced no slice", lambda: focused)
 check(focused[-1] == slices[0][0], f"the chart's focus is on its first slice ({focused})")
-for step, expected in (("Right", 1), ("Right", 2), ("Left", 1)):
+last = len(slices) - 1
+for step, expected in (("Right", 1), ("Right", 2), ("Left", 1), ("End", last), ("Home", 0), ("Down", 1)):
     count = len(focused)
     key(step)
     wait_for(f"{step} on the chart announced no slice", lambda: len(focused) > count)

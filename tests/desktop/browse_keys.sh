@@ -22,32 +22,6 @@ truncate -s 2M "$fixture/beta/b1/b.bin"
 truncate -s 1M "$fixture/beta/b2/b.bin"
 truncate -s 1500K "$fixture/gamma/g.bin"
 
-# The pie on picGraph (256, 40, 329 x 329): centre (420, 204), half-axes about 115.
-readonly AT30="469 232"
-readonly AT90="420 261"
-readonly YELLOW="255,255,0" BLUE="0,0,255" RED="255,0,0"
-
-# colour_at X Y: the colour of a client pixel as "r,g,b".
-colour_at() {
-  import -window "$window" "$work/shot.png"
-  convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
-}
-
-# wait_chart WHAT C30 C90: waits until the points at 30 and 90 degrees show those colours.
-wait_chart() {
-  local what=$1 want30=$2 want90=$3 got30 got90 deadline=$((SECONDS + STEP_SECONDS))
-  while :; do
-    # shellcheck disable=SC2086 # the coordinates are meant to split
-    got30=$(colour_at $AT30)
-    # shellcheck disable=SC2086
-    got90=$(colour_at $AT90)
-    [ "$got30" = "$want30" ] && [ "$got90" = "$want90" ] && return 0
-    [ "$SECONDS" -lt "$deadline" ] ||
-      fail "the chart does not show $what: $got30 at 30 degrees, $got90 at 90 (expected $want30, $want90)"
-    sleep 0.2
-  done
-}
-
 # The pointer rests on the window's background, right of the chart, so that no hover
 # tooltip covers the pie; the keys go to the window that has the input focus.
 rest_pointer() {
@@ -62,10 +36,7 @@ keys() {
 start_xvfb
 start_program "$program"
 find_window Rizuroz
-main=$window
-pick_folder() { type_folder_path "$1"; }
-
-pick_folder "$fixture"
+pick_folder "$fixture" 1
 
 # The root node's text, first row of the tree (8, 40, 241 x 497), once the scan put it there:
 # dark text on the tree's white.

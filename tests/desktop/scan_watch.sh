@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced after x11.sh by the desktop tests that watch a scan in the real window: the
-# progress in the folder label, the tree, a folder picked with the pointer away and back,
-# and a close request as a window manager's close box sends it. Needs $python (python3).
+# progress in the folder label, the tree, and a close request as a window manager's close
+# box sends it. Needs $python (python3).
 
 now_ms() { date +%s%3N; }
 
@@ -33,15 +33,6 @@ wait_until() {
   done
 }
 
-# pick_folder PATH: type_folder_path, after the pointer has left the folder button and come
-# back: a button clicked before acts again once it has seen the pointer come in from outside.
-pick_folder() {
-  xdotool mousemove --sync --window "$window" 34 20
-  sleep 0.3
-  xdotool mousemove --sync --window "$window" 300 300
-  sleep 0.3
-  type_folder_path "$1"
-}
 
 # Sends WM_DELETE_WINDOW to the window, as a window manager does for its close box.
 request_close() {

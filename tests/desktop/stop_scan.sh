@@ -2,15 +2,17 @@
 # The real window on a private display: a scan of a deep generated tree is stopped with
 # Escape (the tree shown before stays), then runs to its end, then a request to close the
 # window during a scan (WM_DELETE_WINDOW, as a window manager's close box sends it) stops
-# it and ends the program. A scan is seen running by the progress text after the chosen
-# folder in the folder label; the stop and close latencies are printed.
-# Usage: stop_scan.sh PROGRAM
+# it and ends the program, and so does a click on Exit. A scan is seen running by the
+# progress text after the chosen folder in the folder label; the latencies are printed.
+# Usage: stop_scan.sh PROGRAM SCAN_BENCH (the benchmark that makes the deep chain)
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 # shellcheck source=tests/desktop/scan_watch.sh
 source "$(dirname "$0")/scan_watch.sh"
-[ $# -eq 1 ] || fail "usage: stop_scan.sh PROGRAM"
+[ $# -eq 2 ] || fail "usage: stop_scan.sh PROGRAM SCAN_BENCH"
 program=$1
+scan_bench=$2
+[ -x "$scan_bench" ] || fail "no scan_bench at $scan_bench"
 [ -x "$program" ] || fail "no program at $program"
 require_tools import convert compare truncate
 # The system interpreter: a per-user shim in front of it can take a second to start.
@@ -37,37 +39,15 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 chain="$chain_parent/chain"
 readonly CHAIN_DEPTH=60000
+# The benchmarks' deep-chain maker makes the chain and removes it from the bottom up (rm -rf
+# takes a minute over such a chain).
 chain_tool() {
-  "$python" - "$1" "$chain" "$CHAIN_DEPTH" <<'PY'
-import os, sys
-action, top, depth = sys.argv[1], sys.argv[2], int(sys.argv[3])
-if action == "make":
-    os.makedirs(top)
-    os.chdir(top)
-    for _ in range(depth):
-        os.mkdir("d")
-        os.chdir("d")
-    open("f", "w").write("x")
-elif os.path.isdir(top):
-    # From the bottom up: rm -rf takes a minute over such a chain.
-    os.chdir(top)
-    levels = 0
-    while os.path.isdir("d"):
-        os.chdir("d")
-        levels += 1
-    if os.path.exists("f"):
-        os.remove("f")
-    for _ in range(levels):
-        os.chdir("..")
-        os.rmdir("d")
-    os.chdir("..")
-    os.rmdir(top)
-PY
+  "$scan_bench" "--$1-chain" "${@:2}"
 }
 # Removed before the shared clean-up, which keeps the status the test ends with.
-trap 'status=$?; chain_tool remove || true; [ "$chain_parent" = "$work" ] || rmdir "$chain_parent" || true
+trap 'status=$?; [ ! -d "$chain" ] || chain_tool remove "$chain" || true; [ "$chain_parent" = "$work" ] || rmdir "$chain_parent" || true
 (exit "$status"); cleanup' EXIT
-chain_tool make
+chain_tool make "$CHAIN_DEPTH" "$chain" || fail "the chain could not be made"
 echo "$SECONDS s: the chain is made"
 
 start_xvfb
@@ -76,7 +56,7 @@ find_window Rizuroz
 main=$window
 
 echo "$SECONDS s: picking the first folder"
-pick_folder "$first"
+pick_folder "$first" 1 started
 wait_until "the first folder's tree never showed" bash -c \
   "import -window $window $work/shot.png && [ \"\$(convert $work/shot.png -crop 120x10+30+43 -colorspace Gray -format '%[fx:minima<0.5]' info:)\" = 1 ]"
 wait_until "the label still shows progress after the first scan" eval '! progress_shown'
@@ -84,7 +64,7 @@ tree_picture "$work/tree-first.png"
 
 # Escape during the scan; the window has the keyboard back from the picker by itself.
 echo "$SECONDS s: Escape during a scan"
-pick_folder "$chain"
+pick_folder "$chain" 1 started
 wait_until "no progress shown during the scan" progress_shown
 start=$(now_ms)
 xdotool key Escape
@@ -96,14 +76,14 @@ same_picture "$work/tree-first.png" "$work/tree-stopped.png" || fail "the tree c
 
 # The same folder again, to the end: its tree replaces the first.
 echo "$SECONDS s: a whole scan"
-pick_folder "$chain"
+pick_folder "$chain" 1 started
 wait_until "the chain's scan never ended" eval '! progress_shown'
 wait_until "the chain's tree never showed" eval \
   'tree_picture "$work/tree-chain.png" && ! same_picture "$work/tree-first.png" "$work/tree-chain.png"'
 
 # A request to close during a scan ends the program.
 echo "$SECONDS s: a close request during a scan"
-pick_folder "$chain"
+pick_folder "$chain" 1 started
 wait_until "no progress shown during the last scan" progress_shown
 start=$(request_close)
 while kill -0 "$program_pid" 2>/dev/null; do
@@ -117,3 +97,25 @@ program_pid=""
 [ "$code" -eq 0 ] || fail "the program ended with code $code after the close request"
 [ "$close_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $close_ms ms after the close request (limit $CLOSE_LIMIT_MS)"
 echo "$SECONDS s: Escape: the label named the folder again after $stop_ms ms; close: the program ended after $close_ms ms"
+
+# A click on Exit during a scan ends the program as the close request does: the pointer
+# goes there while the scan swallows its moves, and the press and release still click.
+echo "$SECONDS s: Exit clicked during a scan"
+start_program "$program"
+find_window Rizuroz
+pick_folder "$chain" 1 started
+wait_until "no progress shown during the scan for Exit" progress_shown
+xdotool mousemove --sync --window "$window" 558 20
+start=$(now_ms)
+xdotool click 1
+while kill -0 "$program_pid" 2>/dev/null; do
+  [ $(($(now_ms) - start)) -le $((CLOSE_LIMIT_MS + 4000)) ] || fail "the program still runs after Exit was clicked during the scan"
+  sleep 0.01
+done
+exit_ms=$(($(now_ms) - start))
+code=0
+wait "$program_pid" || code=$?
+program_pid=""
+[ "$code" -eq 0 ] || fail "the program ended with code $code after Exit was clicked during the scan"
+[ "$exit_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $exit_ms ms after Exit was clicked (limit $CLOSE_LIMIT_MS)"
+echo "$SECONDS s: Exit during the scan: the program ended after $exit_ms ms"

@@ -6,8 +6,10 @@
 # typed path, which draws the root's breakdown; resting the pointer on a slice
 # shows its tooltip; a click on Exit ends the program with code 0. Screenshots with grim,
 # keys with wtype, the pointer with the test's own virtual-pointer client. Where the
-# compositor cannot start, the test says why and is skipped (code 77).
-# Usage: wayland.sh PROGRAM VIRTUAL_POINTER SCREENSHOT_DIR
+# compositor cannot start, the test says why and is skipped (code 77). With "xwayland" the
+# program is an X client of the compositor's Xwayland instead, where the position an X
+# client reads also stays where the pointer left its window.
+# Usage: wayland.sh PROGRAM VIRTUAL_POINTER SCREENSHOT_DIR [xwayland]
 set -euo pipefail
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
@@ -22,8 +24,9 @@ fail() {
   exit 1
 }
 
-[ $# -eq 3 ] || fail "usage: wayland.sh PROGRAM VIRTUAL_POINTER SCREENSHOT_DIR"
-program=$1 pointer_client=$2 shots=$3
+[ $# -eq 3 ] || { [ $# -eq 4 ] && [ "$4" = xwayland ]; } ||
+  fail "usage: wayland.sh PROGRAM VIRTUAL_POINTER SCREENSHOT_DIR [xwayland]"
+program=$1 pointer_client=$2 shots=$3 mode=${4:-wayland}
 [ -x "$program" ] || fail "no program at $program"
 [ -n "$pointer_client" ] && [ -x "$pointer_client" ] ||
   fail "the virtual-pointer client was not built (wayland-scanner and libwayland-dev; scripts/test installs them)"
@@ -191,7 +194,19 @@ pointer move 2 2
 "${user_run[@]}" timeout $((STEP_SECONDS * 15)) wtype -s $((STEP_SECONDS * 15 * 1000)) &
 keyboard_pid=$!
 
-QT_QPA_PLATFORM=wayland "${user_run[@]}" timeout $((STEP_SECONDS * 12)) "$program" >"$work/program.log" 2>&1 &
+client_env=(QT_QPA_PLATFORM=wayland)
+if [ "$mode" = xwayland ]; then
+  command -v Xwayland >/dev/null 2>&1 || fail "Xwayland is missing (scripts/test installs xwayland)"
+  # The compositor's X display, as its own children see it.
+  as_user swaymsg exec "printenv DISPLAY > $work/home/display" >/dev/null
+  deadline=$((SECONDS + STEP_SECONDS))
+  until [ -s "$work/home/display" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the compositor gave no X display within $STEP_SECONDS s"
+    sleep 0.1
+  done
+  client_env=(-u WAYLAND_DISPLAY "DISPLAY=$(cat "$work/home/display")" QT_QPA_PLATFORM=xcb)
+fi
+env "${client_env[@]}" "${user_run[@]}" timeout $((STEP_SECONDS * 12)) "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 wait_window Rizuroz
 [ "$w" -eq 593 ] && [ "$h" -eq 569 ] || fail "client size ${w}x$h, expected 593x569"
@@ -254,8 +269,8 @@ wait_change "$((tip_x + 14))" "$((tip_y + 10))" 120 40 "$work/tip-before.png" ||
   fail "no tooltip showed beside the pointer resting on a slice within $STEP_SECONDS s"
 settled 0 0 593 569 "$work/tip.png"
 mkdir -p "$shots"
-as_user grim - >"$shots/wayland.png"
-echo "slice tooltip shown (screenshot: $shots/wayland.png)"
+as_user grim - >"$shots/$mode.png"
+echo "slice tooltip shown (screenshot: $shots/$mode.png)"
 
 # Exit: the hover face first, as a hand arrives, then the click ends the program.
 point_at 558 20
@@ -271,5 +286,5 @@ program_pid=""
 [ "$code" -eq 0 ] || fail "the program ended with code $code after Exit"
 # Nothing on the standard error: centring and activation, which Wayland leaves to the
 # compositor, are given up quietly.
-[ ! -s "$work/program.log" ] || fail "the program wrote to its output under Wayland"
-echo "Wayland: window, hover, keyboard, picker, breakdown, tooltip and Exit as expected"
+[ ! -s "$work/program.log" ] || fail "the program wrote to its output ($mode)"
+echo "$mode: window, hover, keyboard, picker, breakdown, tooltip and Exit as expected"

@@ -1,9 +1,9 @@
 # shellcheck shell=bash
-# Sourced by the desktop tests: a private Xvfb display, the program started on it, its
-# window found by title, checked, driven with the pointer and ended with its Exit button.
-# There is no window manager: what a user's window manager would enforce is checked in
-# the hints the window gives it. Every process started here ends with the test (EXIT trap),
-# and each runs under `timeout` so that none outlives a test that was killed.
+# Sourced by the desktop tests: a private Xvfb display with a window manager (openbox), the
+# program started on it, its window found by title, checked, driven with the pointer and
+# ended with its Exit button. What a window manager enforces is checked in the hints the
+# window gives it too. Every process started here ends with the test (EXIT trap), and each
+# runs under `timeout` so that none outlives a test that was killed.
 
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -24,6 +24,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/rizuroz-desktop.XXXXXX")
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 xvfb_pid=""
+wm_pid=""
 program_pid=""
 window=""
 
@@ -36,10 +37,11 @@ cleanup() {
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
   fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  local pid
+  for pid in $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work" "${cleanup_paths[@]}"
   exit "$status"
 }
@@ -62,22 +64,16 @@ require_tools() {
   done
 }
 
-# Starts Xvfb on a display it picks itself (-displayfd), so parallel tests never collide;
-# the screen holds the window at scale factor 2. Without -noreset the server resets when
-# its last client leaves, and a program connecting just then is refused.
+# Starts Xvfb on a display of its own, the screen large enough for the window at scale
+# factor 2, and the window manager on it.
 start_xvfb() {
-  require_tools Xvfb xdotool xwininfo xprop import compare
-  timeout $((STEP_SECONDS * 12)) Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local deadline=$((SECONDS + STEP_SECONDS))
-  until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb gave no display within $STEP_SECONDS s"
-    sleep 0.1
-  done
-  DISPLAY=":$(head -n 1 "$work/display")"
-  export DISPLAY
+  require_tools Xvfb xdotool xwininfo xprop import compare openbox
+  # shellcheck source=scripts/xvfb.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+  rizuroz_start_xvfb "$work" 2560x1600x24 "$STEP_SECONDS" timeout $((STEP_SECONDS * 12)) || fail "no virtual screen"
+  xvfb_pid=$rizuroz_xvfb_pid
+  rizuroz_start_window_manager "$work" "$STEP_SECONDS" timeout $((STEP_SECONDS * 12)) || fail "no window manager"
+  wm_pid=$rizuroz_wm_pid
   park_pointer
 }
 
@@ -274,34 +270,24 @@ click_exit_and_expect_success() {
   [ "$code" -eq 0 ] || fail "the program ended with code $code after its Exit button was clicked"
 }
 
-# type_into_picker PICKER PATH: the path typed into the picker's file-name field, which
-# has the keyboard focus when the picker has it, replacing what the field held. The picker
-# reacts to every folder typed (it lists it and may go there, later under load), so the
-# path goes a folder at a time, each once the picker holds still; then Return.
+# How long xdotool waits between the keys of a typed path, in milliseconds.
+readonly TYPE_DELAY_MS=${RIZUROZ_TYPE_DELAY_MS:-60}
+
+# type_into_picker PICKER PATH: the whole path typed at once into the picker's file-name
+# field, which has the keyboard focus when the picker has it, replacing what the field held;
+# then Return.
 type_into_picker() {
-  local picker=$1 rest=$2 part main=$window
+  local picker=$1 path=$2
   wait_focus "$picker"
-  window=$picker
   xdotool key ctrl+a
-  while [ -n "$rest" ]; do
-    if [[ $rest == */* ]]; then
-      part=${rest%%/*}/
-    else
-      part=$rest
-    fi
-    rest=${rest#"$part"}
-    xdotool type --delay 10 "$part"
-    settled_screenshot "$work/picker.png"
-  done
-  window=$main
+  xdotool type --delay "$TYPE_DELAY_MS" "$path"
   xdotool key Return
 }
 
-# pick_folder PATH SCALE: the folder button, then PATH typed into the picker "Select a
-# folder." A click that opened no picker, or a path that did not close it, is given once more.
-pick_folder() {
-  local path=$1 scale=$2 main=$window picker
-  region_shot 8 40 241 497 "$scale" "$work/tree-before.png"
+# open_picker SCALE: the folder button clicked until the picker "Select a folder." shows;
+# sets $picker and leaves $window on the main window.
+open_picker() {
+  local scale=$1 main=$window
   click_folder_button "$scale"
   if ! find_window "Select a folder." "$RETRY_SECONDS"; then
     echo "the folder click opened no picker; clicking once more"
@@ -310,14 +296,22 @@ pick_folder() {
     find_window "Select a folder."
   fi
   picker=$window
+  window=$main
+}
+
+# pick_folder PATH SCALE [started]: the folder button, once its face shows the pointer over
+# it, then the picker "Select a folder." with PATH typed at once and confirmed. Returns once
+# the tree shows the folder and holds still, or with "started" as soon as the picker is gone.
+pick_folder() {
+  local path=$1 scale=$2 until=${3:-shown} main=$window picker
+  region_shot 8 40 241 497 "$scale" "$work/tree-before.png"
+  open_picker "$scale"
   type_into_picker "$picker" "$path"
-  if ! wait_window_gone "Select a folder." "$RETRY_SECONDS"; then
-    echo "the picker is still open after the path was typed; typing it once more"
-    type_into_picker "$picker" "$path"
-    wait_window_gone "Select a folder."
-  fi
+  # A path the picker does not take leaves it open with its message.
+  wait_window_gone "Select a folder." || fail "the picker did not take $path"
   window=$main
   park_pointer
+  [ "$until" = shown ] || return 0
   # The scan has ended once the tree shows the folder and holds still (while the picker
   # closes, its leftovers change the picture too); the window then has the focus back.
   local deadline=$((SECONDS + STEP_SECONDS))
@@ -406,30 +400,30 @@ real_window_check() {
   click_exit_and_expect_success 1
 }
 
-# type_folder_path PATH: types the path into the folder picker once it has the keyboard, and
-# types it again should the picker still be open (a slow start can swallow the first keys).
-type_folder_path() {
-  local path=$1 attempt deadline main=$window
-  click_at 34 20 1
-  park_pointer
-  find_window "Select a folder."
-  for attempt in 1 2 3; do
-    deadline=$((SECONDS + STEP_SECONDS))
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "the folder picker never took the keyboard"
-      sleep 0.1
-    done
-    xdotool key --delay 40 ctrl+a BackSpace
-    xdotool type --delay 10 "$path"
-    sleep 0.3
-    xdotool key Return
-    deadline=$((SECONDS + 5))
-    while xdotool search --onlyvisible --name '^Select a folder\.$' >/dev/null 2>&1; do
-      [ "$SECONDS" -lt "$deadline" ] || continue 2
-      sleep 0.2
-    done
-    window=$main
-    return 0
+# colour_at X Y: the colour of a client pixel of the window as "r,g,b".
+colour_at() {
+  import -window "$window" "$work/shot.png"
+  convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
+}
+
+# The pie on picGraph (256, 40, 329 x 329): centre (420, 204), half-axes about 115; two
+# points halfway out, at 30 and 90 degrees clockwise from 3 o'clock, tell which breakdown
+# it shows.
+readonly AT30="469 232"
+readonly AT90="420 261"
+readonly YELLOW="255,255,0" BLUE="0,0,255" RED="255,0,0"
+
+# wait_chart WHAT C30 C90: waits until the points at 30 and 90 degrees show those colours.
+wait_chart() {
+  local what=$1 want30=$2 want90=$3 got30 got90 deadline=$((SECONDS + STEP_SECONDS))
+  while :; do
+    # shellcheck disable=SC2086 # the coordinates are meant to split
+    got30=$(colour_at $AT30)
+    # shellcheck disable=SC2086
+    got90=$(colour_at $AT90)
+    [ "$got30" = "$want30" ] && [ "$got90" = "$want90" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "the chart does not show $what: $got30 at 30 degrees, $got90 at 90 (expected $want30, $want90)"
+    sleep 0.2
   done
-  fail "the folder picker did not take $path"
 }

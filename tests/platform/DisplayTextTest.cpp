@@ -10,21 +10,13 @@ namespace {
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
-TEST(DisplayText, SizeTable) {
-  const struct {
-    double bytes;
-    const char* text;
-  } cases[] = {
-      {0, "0 bytes"},        {1023, "1023 bytes"},     {1024, "1.0 kb"},     {1280, "1.3 kb"},
-      {1023999, "1,000.0 kb"}, {1024000, "1.0 mb"},    {1048576, "1.0 mb"},  {5000000000.0, "4,768.4 mb"},
-      {0.5, "0.5 bytes"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DisplayText::Size(c.bytes, kEnglish), QString::fromLatin1(c.text)) << c.bytes;
-    QString appended = QStringLiteral("x ");
-    DisplayText::AppendSize(appended, c.bytes, kEnglish);
-    EXPECT_EQ(appended, QStringLiteral("x ") + QString::fromLatin1(c.text)) << c.bytes;
-  }
+// The size table itself is SizeAndNameText.FormatSizeTable's; here what only the module
+// offers: appending to a text, and a fraction below a kilobyte keeping its digits.
+TEST(DisplayText, SizeAppendsToATextAndKeepsAFractionsDigits) {
+  QString text = QStringLiteral("x [");
+  DisplayText::AppendSize(text, 1536, kGerman);
+  EXPECT_EQ(text, QStringLiteral("x [1,5 kb"));
+  EXPECT_EQ(DisplayText::Size(0.5, kEnglish), QStringLiteral("0.5 bytes"));
   EXPECT_EQ(DisplayText::Size(1023999, kGerman), QStringLiteral("1.000,0 kb"));
 }
 

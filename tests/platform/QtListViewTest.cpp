@@ -62,7 +62,7 @@ TEST_F(QtListViewTest, KeysAreUniqueAndExact) {
 }
 
 ListRow Row(const QString& key, const QString& text, double size, double share = 0.5, double ofRoot = 0.25) {
-  return ListRow{key, text, size, {share, ofRoot}, {}};
+  return ListRow{key, text, size, {share, ofRoot}, {}, {}, {}};
 }
 
 TEST_F(QtListViewTest, ABatchOfRowsIsAddedAsOneByOne) {

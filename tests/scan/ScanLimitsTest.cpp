@@ -8,14 +8,16 @@
 #include <chrono>
 #include <thread>
 
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
-#include "TestPolicy.h"
 #include "ParallelFolderScanner.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
-#include "cNodePopulaterPeer.h"
+#include "TestPolicy.h"
 
 namespace {
 
@@ -198,7 +200,7 @@ class ScanStop : public ::testing::Test {
   TempTree second;
   StallingLister lister;
   QtTreeView view;
-  cNodePopulater populater{&lister};
+  cNodePopulater populater{lister, PosixScanPolicy::Shared()};
 };
 
 TEST_F(ScanStop, StopInTheMiddleOfAFolderLeavesEverythingAsItWas) {
@@ -258,7 +260,7 @@ TEST_F(ScanStop, StopFromTheProgressCallback) {
 
   // A stop belongs to the scan it was asked in: the next one runs to its end.
   populater.SetScanProgress({});
-  cNodePopulater fresh(&lister);
+  cNodePopulater fresh(lister, PosixScanPolicy::Shared());
   fresh.SetoTreeView(&view);
   second.Remove("wide");
   fresh.SetRoot(second.RootKey());

@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
+#include "PosixDirectoryLister.h"
+#include "PosixScanPolicy.h"
 #include "QtTreeView.h"
 #include "TempTree.h"
 #include "TestPolicy.h"
-#include "cNodePopulaterPeer.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ class ScanRules : public ::testing::Test {
  protected:
   // Scans `relative` below the tree with `threads` walkers; false when the scan failed.
   double Scan(const QByteArray& relative, int threads = 2) {
-    populater = std::make_unique<cNodePopulater>(&lister);
+    populater = std::make_unique<cNodePopulater>(lister, PosixScanPolicy::Shared());
     populater->SetScanThreads(threads);
     bool hasSub = false;
     return cNodePopulaterPeer::GetFolderSize(*populater, Key(relative), hasSub);
@@ -150,7 +152,7 @@ TEST_F(ScanRules, TotalsDoNotWrapPastSixtyFourBits) {
   }
   HugeFileLister huge;
   for (int threads : {1, 3}) {
-    cNodePopulater p(&huge);
+    cNodePopulater p(huge, PosixScanPolicy::Shared());
     p.SetScanThreads(threads);
     bool hasSub = false;
     const unsigned __int128 exact = static_cast<unsigned __int128>(INT64_MAX) * 3;  // 27,670,116,110,564,327,421
@@ -164,7 +166,7 @@ TEST_F(ScanRules, TotalsDoNotWrapPastSixtyFourBits) {
 // in the tree alike.
 TEST_F(ScanRules, PseudoFileSystemRootListsNoSubfolders) {
   QtTreeView view;
-  cNodePopulater p;
+  cNodePopulater p(PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
   p.SetoTreeView(&view);
   p.SetRoot(QStringLiteral("/proc/"));
   p.PopulateNode(QStringLiteral("/proc/"));

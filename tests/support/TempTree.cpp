@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "DeepChain.h"
+
 namespace {
 void Check(bool ok, const char* what, const QByteArray& path) {
   if (!ok) {
@@ -34,22 +36,13 @@ TempTree::~TempTree() { RemoveAll(QFile::encodeName(dir_.path())); }
 
 QByteArray TempTree::Chain(const QByteArray& relative, const QByteArray& name, int depth,
                            std::int64_t bottomFileSize) {
-  int fd = ::open((Root() + relative).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open((Root() + relative).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Check(fd >= 0, "open", Root() + relative);
-  QByteArray suffix;
-  for (int i = 0; i < depth; ++i) {
-    Check(::mkdirat(fd, name.constData(), 0755) == 0, "mkdirat", name);
-    const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(fd);
-    fd = next;
-    Check(fd >= 0, "openat", name);
-    suffix += name + '/';
-  }
-  const int file = ::openat(fd, "bottom", O_CREAT | O_WRONLY, 0644);
+  std::string failed;
+  const bool made = DeepChain::Make(fd, name.constData(), depth, bottomFileSize, &failed);
   ::close(fd);
-  Check(file >= 0 && ::ftruncate(file, bottomFileSize) == 0, "bottom file", suffix);
-  ::close(file);
-  return suffix;
+  Check(made, failed.c_str(), name);
+  return (name + '/').repeated(depth);
 }
 
 QByteArray TempTree::Root() const { return QFile::encodeName(dir_.path()) + '/'; }

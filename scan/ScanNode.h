@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+
+#include "DirectoryLister.h"
+#include "FolderInfo.h"
+
+// A folder of the walk (ScanNode) and what it holds: its 128-bit total, added to by the
+// threads that finish its subfolders, and the descriptor kept open for the folders below it.
+
+// A 128-bit sum that several threads add to without a lock; read once all adds are done.
+struct ScanTotal {
+  std::atomic<std::uint64_t> low{0};
+  std::atomic<std::uint64_t> high{0};
+  void Add(ByteTotal value) {
+    const auto lo = static_cast<std::uint64_t>(value);
+    auto hi = static_cast<std::uint64_t>(value >> 64);
+    const std::uint64_t before = low.fetch_add(lo, std::memory_order_relaxed);
+    if (before + lo < before) {
+      ++hi;  // the low half carried
+    }
+    if (hi != 0) {
+      high.fetch_add(hi, std::memory_order_relaxed);
+    }
+  }
+  ByteTotal Load() const {
+    return (static_cast<ByteTotal>(high.load(std::memory_order_relaxed)) << 64) | low.load(std::memory_order_relaxed);
+  }
+};
+
+// An open folder kept for opening the folders below it; closed with the last reference, or
+// earlier when the scan runs out of descriptors.
+struct HeldFolder {
+  HeldFolder(DirectoryLister& lister, int handle, std::atomic<int>& held) : lister(lister), handle(handle), held(held) {}
+  ~HeldFolder() { Release(); }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  // Closes the descriptor; call with `mutex` held exclusively, or where no other thread can
+  // use it.
+  bool Release() {
+    if (handle == DirectoryLister::kNoFolder) {
+      return false;
+    }
+    lister.Close(handle);
+    handle = DirectoryLister::kNoFolder;
+    held.fetch_sub(1, std::memory_order_relaxed);
+    return true;
+  }
+  DirectoryLister& lister;
+  std::shared_mutex mutex;  // shared while folders are opened from it
+  int handle;
+  std::atomic<int>& held;
+};
+
+struct ScanNode {
+  ScanNode* parent = nullptr;
+  QByteArray name;  // within the parent; the whole key for the root
+  std::uint32_t id = 0;
+  std::shared_ptr<HeldFolder> parentFolder;  // the parent's descriptor, until this one opens
+  std::weak_ptr<HeldFolder> held;            // its own, while kept for the folders below
+  const void* mounts = nullptr;              // its place among the mount points below the root
+  int foreign = -1;                          // another file system is mounted on it
+  FolderIdentity identity;
+  bool entered = false;
+  bool hasSubFolders = false;
+  std::uint32_t subfolders = 0;  // found in its listing
+  bool unread = false;  // it could not be opened or listed in full
+  int error = 0;
+  std::atomic<std::uint32_t> unreadBelow{0};  // folders at or below it that could not be read
+  std::atomic<bool> skipped{false};           // entries at or below it that could not be looked at
+  std::atomic<int> pending{1};                // itself, plus one per unfinished subfolder
+  ScanTotal total;
+};

@@ -1,0 +1,150 @@
+"""Picks SAMPLE in the running Rizuroz through AT-SPI, opens the tree and reads the marks of
+its nodes (their descriptions), as a screen reader does. Usage: unread_marks_check.py SAMPLE
+RIZUROZ_STEP_SECONDS limits every wait."""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+STEP = float(os.environ.get("RIZUROZ_STEP_SECONDS", "20"))
+SAMPLE = sys.argv[1].rstrip("/")
+failures = []
+
+
+def check(ok, what):
+    print(("ok: " if ok else "FAIL: ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+
+
+def wait_for(what, probe):
+    deadline = time.monotonic() + STEP
+    while True:
+        pump(0.05)
+        try:
+            value = probe()
+        except Exception:  # a node that went away while it was read
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            sys.exit(f"FAIL: {what() if callable(what) else what} within {STEP:.0f} s")
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def find(node, role, name=None, depth=8):
+    level = [node]
+    for _ in range(depth):
+        below = []
+        for item in level:
+            for child in children(item):
+                if child is None:
+                    continue
+                if child.getRole() == role and (name is None or child.name == name):
+                    return child
+                below.append(child)
+        level = below
+    return None
+
+
+def spoken(text):
+    """The text without the marks that keep a name's writing direction apart."""
+    return "".join(ch for ch in text if ch not in "\u2066\u2067\u2068\u2069")
+
+
+# What the folder holds, by the program's rule: another file system counts 0 bytes, the
+# refused folder counts what could be read of it (nothing).
+mounted = os.path.isdir(os.path.join(SAMPLE, "mounted"))
+sizes = {"parent": 8192, "mounted": 0}
+root_bytes = 8192 + 2048
+
+
+def size_text(size):
+    return f"{size} bytes" if size < 1024 else f"{size / 1024:,.1f} kb"
+
+
+desktop = pyatspi.Registry.getDesktop(0)
+app = wait_for("no application \"rizuroz\" on the accessibility bus",
+               lambda: next((a for a in desktop if a is not None and a.name == "rizuroz"), None))
+frame = wait_for("no frame \"Rizuroz\"", lambda: next((c for c in children(app) if c.name == "Rizuroz"), None))
+button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "ﾌｫﾙﾀﾞ")
+tree = find(frame, pyatspi.ROLE_TREE, "フォルダ ツリー") or find(frame, pyatspi.ROLE_TREE_TABLE, "フォルダ ツリー")
+if None in (button, tree):
+    sys.exit("FAIL: the folder button or the tree is not found by name")
+
+# The whole path goes into the picker at once.
+action = button.queryAction()
+action.doAction([action.getName(i).lower() for i in range(action.nActions)].index("press"))
+picker = wait_for("no picker \"Select a folder.\"",
+                  lambda: next((c for c in children(app) if c.name == "Select a folder."), None))
+field = wait_for("no text field in the picker", lambda: find(picker, pyatspi.ROLE_TEXT))
+field.queryEditableText().setTextContents(SAMPLE)
+find(picker, pyatspi.ROLE_PUSH_BUTTON, "Choose").queryAction().doAction(0)
+wait_for("the picker still open", lambda: not any(c.name == "Select a folder." for c in children(app)))
+
+
+def nodes():
+    return {spoken(c.name): c for c in children(tree)
+            if c.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)}
+
+
+def node(text):
+    return wait_for(lambda: f"no tree node \"{text}\" (the tree holds {list(nodes())})", lambda: nodes().get(text))
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def focus_tree():
+    subprocess.run(["xdotool", "windowfocus", "--sync", os.environ["RIZUROZ_WINDOW"]], check=False)
+    for _ in range(6):
+        if pyatspi.STATE_FOCUSED in set(tree.getState().getStates()):
+            return
+        key("Tab")
+        pump(0.3)
+    wait_for("the tree did not take the focus", lambda: pyatspi.STATE_FOCUSED in set(tree.getState().getStates()))
+
+
+one_below = "incomplete: 1 folder below could not be read"
+root = node(f"{os.path.basename(SAMPLE)} [{size_text(root_bytes)}]")
+check(spoken(root.description) == one_below, f"the picked folder is described \"{spoken(root.description)}\"")
+# The keyboard opens the tree: Home on the picked folder, Right opens it; End goes to its
+# last subfolder, "parent", and Right opens that.
+focus_tree()
+key("Home")
+key("Right")
+parent = node(f"parent [{size_text(sizes['parent'])}]")
+check(spoken(parent.description) == one_below, f"\"parent\" is described \"{spoken(parent.description)}\"")
+if mounted:
+    other = node("mounted [0 bytes]")
+    check(spoken(other.description).startswith("another file system: tmpfs rizuroz-marks"),
+          f"\"mounted\" is described \"{spoken(other.description)}\"")
+key("End")
+pump(0.3)
+key("Right")
+secret = node("secret [0 bytes]")
+check(spoken(secret.description) == "could not be read: Permission denied",
+      f"\"secret\" is described \"{spoken(secret.description)}\"")
+opened = node(f"open [{size_text(8192)}]")
+check(spoken(opened.description) == "", f"\"open\" has no mark (\"{spoken(opened.description)}\")")
+
+if failures:
+    print(f"{len(failures)} check(s) failed", file=sys.stderr)
+    sys.exit(1)
+print("marks as expected")
