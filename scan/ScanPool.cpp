@@ -64,7 +64,7 @@ ScanPool::~ScanPool() {
 }
 
 void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
-  std::lock_guard<std::mutex> lock(own.mutex);
+  std::lock_guard<Local> lock(own);
   own.nodes.push_back(node);
 }
 

@@ -87,7 +87,7 @@ start_program "$program"
 find_window Rizuroz
 
 echo "$SECONDS s: picking the mount with the hung folder"
-pick_folder "$mount_point"
+pick_folder "$mount_point" 1 started
 wait_until "no progress shown during the scan" progress_shown
 wait_until "no worker waits in the hung folder" worker_stuck
 # The count in the label goes on while one worker is stuck.
@@ -104,7 +104,7 @@ stop_ms=$(($(now_ms) - start))
 worker_stuck || fail "the hung listing ended before the test could pick again"
 
 echo "$SECONDS s: a new pick while the old worker is stuck"
-pick_folder "$other"
+pick_folder "$other" 1 started
 wait_until "the new folder's tree never showed" bash -c \
   "import -window $window $work/shot.png && [ \"\$(convert $work/shot.png -crop 120x10+30+43 -colorspace Gray -format '%[fx:minima<0.5]' info:)\" = 1 ]"
 wait_until "the label still shows progress after the new scan" eval '! progress_shown'
