@@ -64,7 +64,7 @@ ScanPool::~ScanPool() {
 }
 
 void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
-  std::lock_guard<Local> lock(own);
+  std::lock_guard<std::mutex> lock(mutex_);
   own.nodes.push_back(node);
 }
 
@@ -97,7 +97,7 @@ void ScanPool::Rebalance(int workers) {
     Local& other = locals_[static_cast<std::size_t>(slot)];
     std::vector<ScanNode*> taken;
     {
-      std::lock_guard<Local> lock(other);
+      std::lock_guard<std::mutex> lock(mutex_);
       const auto share = static_cast<std::ptrdiff_t>((other.nodes.size() + 1) / 2);
       taken.assign(other.nodes.begin(), other.nodes.begin() + share);
       other.nodes.erase(other.nodes.begin(), other.nodes.begin() + share);
@@ -160,15 +160,12 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
   std::vector<ScanNode*>& local = own.nodes;
   for (;;) {
     ScanNode* node = nullptr;
-    {
-      std::lock_guard<Local> lock(own);
-      if (!local.empty()) {
-        node = local.back();
-        local.pop_back();
-      }
-    }
-    if (node == nullptr) {
-      std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!local.empty()) {
+      node = local.back();
+      local.pop_back();
+      lock.unlock();
+    } else {
       ++idle_;
       idleHint_.store(idle_, std::memory_order_relaxed);
       workCv_.wait(lock, [this] { return done_ || leaving_ || !stack_.empty(); });
@@ -181,6 +178,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       }
       node = stack_.back();
       stack_.pop_back();
+      lock.unlock();
     }
     try {
       ListFolder(*node, step, children);
@@ -193,7 +191,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       memoryShort_.store(true, std::memory_order_relaxed);
       std::vector<ScanNode*> back;
       {
-        std::lock_guard<Local> lock(own);
+        std::lock_guard<std::mutex> lock(mutex_);
         back.swap(local);
       }
       back.push_back(node);
@@ -206,7 +204,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
     }
     std::vector<ScanNode*> shared;
     {
-      std::lock_guard<Local> lock(own);
+      std::lock_guard<std::mutex> lock(mutex_);
       local.insert(local.end(), children.rbegin(), children.rend());
       if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
         // Share the shallowest waiting folders: they carry the largest parts of the tree. The

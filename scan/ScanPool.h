@@ -125,17 +125,10 @@ class ScanPool {
   std::size_t idle_ = 0;
   std::atomic<std::size_t> idleHint_{0};  // idle_, readable without the lock
   std::vector<std::atomic<bool>> inCall_;  // per worker slot
-  // Each worker's own folders still to read, deepest last. Its lock is taken by the worker
-  // itself at each folder and by Rebalance now and then: a flag is all it needs.
+  // Each worker's own folders still to read, deepest last, under `mutex_` (Rebalance takes
+  // them from a worker that is inside a call).
   struct Local {
-    std::atomic<bool> busy{false};
     std::vector<ScanNode*> nodes;
-    void lock() {
-      while (busy.exchange(true, std::memory_order_acquire)) {
-        std::this_thread::yield();
-      }
-    }
-    void unlock() { busy.store(false, std::memory_order_release); }
   };
   std::vector<Local> locals_;  // per worker slot
   // The folder whose step failed goes back on its worker's stack, so that the pool frees it
