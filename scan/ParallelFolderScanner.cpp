@@ -147,7 +147,6 @@ ScanOutcome ParallelFolderScanner::Walk(const QString& rootKey, FolderInfo& reco
   // Shared with the workers, so that a stopped scan can leave one stuck in the kernel behind.
   const std::shared_ptr<ScanRun> run(
       new ScanRun(lister_, detail, std::min(maxHeldCap_, budget - callerSlot), callerSlot + 1));
-  ScanRun::KeepForThreadSanitizer(run);
   run->stop.store(stop.load(std::memory_order_relaxed), std::memory_order_relaxed);
   ScanContext& context = run->context;
   ScanPool& pool = run->pool;

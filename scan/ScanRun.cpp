@@ -1,7 +1,5 @@
 #include "ScanRun.h"
 
-#include <mutex>
-
 namespace {
 std::atomic<int> strayThreads{0};
 std::atomic<int> strayDescriptors{0};
@@ -40,19 +38,6 @@ void ScanRun::LeaveBehind() {
   if (before / 2 == 0) {
     strayDescriptors.fetch_sub(descriptors_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
-}
-
-void ScanRun::KeepForThreadSanitizer(const std::shared_ptr<ScanRun>& run) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer loses the order its mutexes give once their heap memory is handed out
-  // again for the next scan's run: under it, runs are kept until the process ends.
-  static std::mutex mutex;
-  static std::vector<std::shared_ptr<ScanRun>> kept;
-  std::lock_guard<std::mutex> lock(mutex);
-  kept.push_back(run);
-#else
-  (void)run;
-#endif
 }
 
 int ScanRun::StrayThreads() { return strayThreads.load(std::memory_order_relaxed); }

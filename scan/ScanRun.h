@@ -40,9 +40,6 @@ class ScanRun {
   static int StrayThreads();
   static int StrayDescriptors();
 
-  // Under ThreadSanitizer, keeps `run` until the process ends; elsewhere does nothing.
-  static void KeepForThreadSanitizer(const std::shared_ptr<ScanRun>& run);
-
  private:
   // Twice the live workers, plus 1 once left behind: one word, so that a worker that ends
   // while the run is left behind is counted exactly once either way.
