@@ -44,16 +44,28 @@ ScanPool::~ScanPool() {
   // A scan that failed leaves folders it never finished: those waiting on the stack and
   // the folders above them. Freeing them gives back the descriptors they keep open.
   std::unordered_set<ScanNode*> left;
-  for (ScanNode* node : stack_) {
-    for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
-      if (!left.insert(at).second) {
-        break;
+  const auto gather = [&](const std::vector<ScanNode*>& nodes) {
+    for (ScanNode* node : nodes) {
+      for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
+        if (!left.insert(at).second) {
+          break;
+        }
       }
     }
+  };
+  gather(stack_);
+  // And those a worker still held, or was reading, when the scan failed.
+  for (const Local& each : locals_) {
+    gather(each.nodes);
   }
   for (ScanNode* node : left) {
     delete node;
   }
+}
+
+void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
+  std::lock_guard<std::mutex> lock(own.mutex);
+  own.nodes.push_back(node);
 }
 
 void ScanPool::Start(const QString& rootKey) {
@@ -166,6 +178,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       ListFolder(*node, step, children);
     } catch (const std::bad_alloc&) {
       if (last) {
+        KeepForTheEnd(own, node);
         throw;
       }
       // This worker stops; its folders go back to the others (the folder is read again).
@@ -179,6 +192,9 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
       Push(back);
       step.FlushHardLinks();
       return false;
+    } catch (...) {
+      KeepForTheEnd(own, node);
+      throw;
     }
     std::vector<ScanNode*> shared;
     {

@@ -124,4 +124,7 @@ class ScanPool {
     std::vector<ScanNode*> nodes;
   };
   std::vector<Local> locals_;  // per worker slot
+  // The folder whose step failed goes back on its worker's stack, so that the pool frees it
+  // (and the folders above it) when the failed scan ends.
+  void KeepForTheEnd(Local& own, ScanNode* node);
 };

@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -172,6 +173,33 @@ TEST(ScanBoundaries, UnreadFoldersAreCountedUpwards) {
       EXPECT_EQ(marks.unread, c.unread) << c.folder.constData();
       EXPECT_EQ(marks.error, c.itself ? EACCES : 0) << c.folder.constData();
     }
+  }
+}
+
+// The running byte count follows the totals' rules: a file with several links counts where
+// the total counts it, so progress never passes the final total.
+TEST(ScanBoundaries, ProgressNeverPassesTheTotal) {
+  TempTree tree;
+  for (int i = 0; i < 40; ++i) {
+    tree.Folder("d" + QByteArray::number(i));
+  }
+  tree.File("d0/big", 1000000);
+  for (int i = 1; i < 40; ++i) {
+    tree.HardLink("d0/big", "d" + QByteArray::number(i) + "/big");
+  }
+  tree.File("d1/own", 10);
+  PosixDirectoryLister lister;
+  for (int threads : {-1, 1, 4}) {
+    TestPolicy policy(threads < 0 ? 1 : threads);
+    ParallelFolderScanner scanner(lister, policy, threads);
+    std::uint64_t most = 0;
+    scanner.SetProgress([&](const ScanCounters& counters) { most = std::max(most, counters.bytes.load()); },
+                        std::chrono::milliseconds(0));
+    FolderInfo records;
+    ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed);
+    const auto total = static_cast<std::uint64_t>(records.Find(tree.RootKey())->total);
+    EXPECT_EQ(total, 1000010u);
+    EXPECT_LE(most, total) << threads;
   }
 }
 
