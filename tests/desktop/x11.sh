@@ -446,17 +446,17 @@ find_message_box() {
   done
 }
 
-# wait_clipboard EXPECTED: waits until the clipboard's plain text is EXPECTED; fails with
-# what it holds.
+# wait_clipboard EXPECTED [TARGET]: waits until the clipboard's plain text (or its form
+# TARGET, a MIME type) is EXPECTED; fails with what it holds.
 wait_clipboard() {
-  local expected=$1 got="" deadline=$((SECONDS + STEP_SECONDS))
+  local expected=$1 target=${2:-UTF8_STRING} got="" deadline=$((SECONDS + STEP_SECONDS))
   while :; do
     # The program answers the request: a bounded wait, so that a busy program is asked again.
-    got=$(timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null && echo .) || got=""
+    got=$(timeout 5 xclip -o -selection clipboard -t "$target" 2>/dev/null && echo .) || got=""
     got=${got%.}
     [ "$got" != "$expected" ] || return 0
     [ "$SECONDS" -lt "$deadline" ] ||
-      fail "the clipboard holds $(printf %q "$got"), expected $(printf %q "$expected")"
+      fail "the clipboard's $target holds $(printf %q "$got"), expected $(printf %q "$expected")"
     sleep 0.2
   done
 }
