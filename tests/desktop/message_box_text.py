@@ -1,27 +1,12 @@
 """Prints the texts of the running Rizuroz's message box (its labels and buttons), read
 through AT-SPI as a screen reader reads them. RIZUROZ_STEP_SECONDS limits the wait."""
-import os
 import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from atspi_steps import STEP, children, pump
 
-STEP = float(os.environ.get("RIZUROZ_STEP_SECONDS", "20"))
 BOX_ROLES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
-
-
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
 
 def texts(node, depth=6):
