@@ -6,7 +6,8 @@
 #   opens the picker again;
 # - a path that is no folder keeps the picker open with a message;
 # - a whole path typed into the picker at once (a key every 60 ms) and Return: the picked
-#   folder is scanned, never the picker's start folder, and its root's breakdown shows
+#   folder is scanned, never the picker's start folder (30,000 entries) nor a folder on the
+#   way to it, and its root's breakdown shows
 #   without a click; a second pick replaces it with the new root's;
 # - typing the start of a name in the tree moves to that folder, whose breakdown follows;
 # - Enter and a double-click on a folder's row of the list go into the folder, Backspace
@@ -57,19 +58,34 @@ selected_row_y() {
   return 1
 }
 
+# The picker starts in the program's folder: a copy of the program in a folder of 30,000
+# entries keeps the picker busy loading it while the path is typed, as a busy machine does.
+# (Typed in a burst, the path left Qt's own dialog with a folder on the way to it selected,
+# which it answered with.)
+start_folder="$work/start"
+mkdir -p "$start_folder"
+(cd "$start_folder" && seq -f 'entry-%g' 30000 | xargs touch)
+cp "$program" "$start_folder/rizuroz"
+
 start_xvfb
-start_program taskset -c 0 "$program"
+start_program taskset -c 0 "$start_folder/rizuroz"
 find_window Rizuroz
 main=$window
 
-# The window starts with the folder button focused: Space opens the picker.
+# The window starts with the folder button focused: Space opens the picker. The whole path
+# of beta at once into this first picker, still loading its start folder, then Return:
+# beta's breakdown shows without a click.
 wait_focus "$main"
 xdotool key space
 find_window "Select a folder." || fail "Space at start-up opened no picker"
+picker=$window
 window=$main
-xdotool key Escape
-wait_window_gone "Select a folder."
 echo "the folder button has the keyboard focus at start-up"
+type_into_picker "$picker" "$fixture/beta"
+wait_window_gone "Select a folder." || fail "the picker did not take $fixture/beta"
+rest_pointer
+wait_chart "beta, picked with its whole path typed at once" "$YELLOW" "$YELLOW"
+echo "the typed folder is picked on one core, and its breakdown shows"
 
 # Escape in the picker, then a press without moving the pointer opens it again.
 open_picker 1
@@ -84,8 +100,9 @@ picker=$window
 window=$main
 echo "the folder button opens the picker again without a move of the pointer"
 
-# A path that is no folder keeps the picker open with its message (a second window of
-# the same title); Return closes the message.
+# A second pick, first with a path that is no folder: the picker stays open with its message
+# (a second window of the same title), which Return closes; then the root's breakdown
+# replaces beta's.
 type_into_picker "$picker" "$fixture/missing"
 deadline=$((SECONDS + STEP_SECONDS))
 until [ "$(visible_windows "Select a folder." | wc -l)" -eq 2 ]; do
@@ -98,16 +115,8 @@ until [ "$(visible_windows "Select a folder." | wc -l)" -eq 1 ]; do
   sleep 0.2
 done
 echo "a path that is no folder keeps the picker open with a message"
-
-# The whole path of beta at once, then Return: beta's breakdown shows without a click.
-type_into_picker "$picker" "$fixture/beta"
-wait_window_gone "Select a folder." || fail "the picker did not take $fixture/beta"
-rest_pointer
-wait_chart "beta, picked with its whole path typed at once" "$YELLOW" "$YELLOW"
-echo "the typed folder is picked on one core, and its breakdown shows"
-
-# A second pick: the new root's breakdown replaces beta's.
-pick_folder "$fixture" 1
+type_into_picker "$picker" "$fixture"
+wait_window_gone "Select a folder." || fail "the picker did not take $fixture"
 rest_pointer
 wait_chart "the root, picked second" "$YELLOW" "$BLUE"
 

@@ -4,67 +4,11 @@ RIZUROZ_STEP_SECONDS limits every wait."""
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+from atspi_steps import STEP, check, children, failures, find, pump, spoken, wait_for
 
-STEP = float(os.environ.get("RIZUROZ_STEP_SECONDS", "20"))
 SAMPLE = sys.argv[1].rstrip("/")
-failures = []
-
-
-def check(ok, what):
-    print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
-
-
-def wait_for(what, probe):
-    deadline = time.monotonic() + STEP
-    while True:
-        pump(0.05)
-        try:
-            value = probe()
-        except Exception:  # a node that went away while it was read
-            value = None
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            sys.exit(f"FAIL: {what() if callable(what) else what} within {STEP:.0f} s")
-
-
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
-
-
-def find(node, role, name=None, depth=8):
-    level = [node]
-    for _ in range(depth):
-        below = []
-        for item in level:
-            for child in children(item):
-                if child is None:
-                    continue
-                if child.getRole() == role and (name is None or child.name == name):
-                    return child
-                below.append(child)
-        level = below
-    return None
-
-
-def spoken(text):
-    """The text without the marks that keep a name's writing direction apart."""
-    return "".join(ch for ch in text if ch not in "\u2066\u2067\u2068\u2069")
 
 
 # What the folder holds, by the program's rule: another file system counts 0 bytes, the

@@ -427,3 +427,87 @@ wait_chart() {
     sleep 0.2
   done
 }
+
+# find_message_box: sets $box to the program's message box, the visible window titled
+# "Rizuroz" (as the main window $window is) other than the main window.
+find_message_box() {
+  local id deadline=$((SECONDS + STEP_SECONDS))
+  box=""
+  while :; do
+    for id in $(visible_windows Rizuroz); do
+      if [ "$id" != "$window" ]; then
+        box=$id
+        return 0
+      fi
+    done
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing a message box"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no message box within $STEP_SECONDS s"
+    sleep 0.2
+  done
+}
+
+# wait_clipboard EXPECTED [TARGET]: waits until the clipboard's plain text (or its form
+# TARGET, a MIME type) is EXPECTED; fails with what it holds.
+wait_clipboard() {
+  local expected=$1 target=${2:-UTF8_STRING} got="" deadline=$((SECONDS + STEP_SECONDS))
+  while :; do
+    # The program answers the request: a bounded wait, so that a busy program is asked again.
+    got=$(timeout 5 xclip -o -selection clipboard -t "$target" 2>/dev/null && echo .) || got=""
+    got=${got%.}
+    [ "$got" != "$expected" ] || return 0
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "the clipboard's $target holds $(printf %q "$got"), expected $(printf %q "$expected")"
+    sleep 0.2
+  done
+}
+
+# start_accessibility_bus: the desktop's accessibility bus (AT-SPI) on the session bus,
+# with the program's accessibility on, so that message_box_text can read the box.
+start_accessibility_bus() {
+  local launcher=/usr/libexec/at-spi-bus-launcher
+  [ -x "$launcher" ] || fail "at-spi-bus-launcher is missing (scripts/test installs at-spi2-core)"
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "pyatspi is missing (scripts/test installs python3-pyatspi)"
+  timeout $((STEP_SECONDS * 6)) "$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
+  accessibility_pid=$!
+  trap 'status=$?; kill "$accessibility_pid" 2>/dev/null || true; (exit $status); cleanup' EXIT
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# message_box_text: the texts of the program's message box (its message, then its
+# buttons), one a line, as a screen reader reads them; into $box_text.
+message_box_text() {
+  box_text=$(RIZUROZ_STEP_SECONDS=$STEP_SECONDS timeout $((STEP_SECONDS * 2)) \
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/message_box_text.py") || fail "the message box could not be read"
+}
+
+# close_message_box: Enter on the focused box presses its OK button; waits until it is gone
+# and the main window has the focus again.
+close_message_box() {
+  local deadline=$((SECONDS + STEP_SECONDS))
+  wait_focus "$box"
+  xdotool key Return
+  while visible_windows Rizuroz | grep -qx "$box"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the message box is still open $STEP_SECONDS s after Enter"
+    sleep 0.2
+  done
+  wait_focus "$window"
+}
+
+# program_windows: how many visible windows the program has (a popup menu is one).
+program_windows() {
+  { xdotool search --onlyvisible --class '^rizuroz$' 2>/dev/null || true; } | wc -l
+}
+
+# folder_menu_item N: with the tree's current node selected and the tree focused, the menu
+# key opens the folder menu; once it shows, Down N times and Enter choose its N-th item.
+folder_menu_item() {
+  local n=$1 before deadline=$((SECONDS + STEP_SECONDS)) keys=()
+  before=$(program_windows)
+  xdotool key Menu
+  until [ "$(program_windows)" -gt "$before" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the menu key opened no menu within $STEP_SECONDS s"
+    sleep 0.1
+  done
+  for ((; n > 0; n--)); do keys+=(Down); done
+  xdotool key --delay 40 "${keys[@]}" Return
+}

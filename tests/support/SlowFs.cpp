@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include "RunProgram.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ SlowFs::~SlowFs() {
   }
   Release();
   // Lazily, since a worker the test left stuck may still hold a folder open in it.
-  QProcess::execute("fusermount3", {"-u", "-z", dir_.path()});
+  RunProgram({"fusermount3", "-u", "-z", QFile::encodeName(dir_.path())});
   ::kill(pid_, SIGTERM);
   int status = 0;
   ::waitpid(pid_, &status, 0);

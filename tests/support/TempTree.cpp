@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QProcess>
 #include <stdexcept>
 #include <string>
 
 #include "DeepChain.h"
+#include "RunProgram.h"
 
 namespace {
 void Check(bool ok, const char* what, const QByteArray& path) {
@@ -22,8 +22,8 @@ void Check(bool ok, const char* what, const QByteArray& path) {
 namespace {
 // GNU rm walks by descriptors, so it also removes chains far deeper than PATH_MAX.
 void RemoveAll(const QByteArray& path) {
-  QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), QFile::decodeName(path)});
-  QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QFile::decodeName(path)});
+  RunProgram({"chmod", "-R", "u+rwx", path});
+  RunProgram({"rm", "-rf", path});
 }
 }  // namespace
 
