@@ -12,26 +12,8 @@ program=$1
 [ -x "$program" ] || fail "no program at $program"
 require_tools import convert truncate
 
-# Sorted smallest first, the root's slices are gamma (0.16, yellow, 0 to 57 degrees), beta
-# (0.32, blue, to 171) and alpha (0.53, red). alpha holds only files: one red ellipse. beta
-# splits into b2 (1/3, yellow, 0 to 120 degrees) and b1 (red).
 fixture="$work/fixture/root"
-mkdir -p "$fixture"/{alpha,beta/b1,beta/b2,gamma}
-truncate -s 5M "$fixture/alpha/a.bin"
-truncate -s 2M "$fixture/beta/b1/b.bin"
-truncate -s 1M "$fixture/beta/b2/b.bin"
-truncate -s 1500K "$fixture/gamma/g.bin"
-
-# The pointer rests on the window's background, right of the chart, so that no hover
-# tooltip covers the pie; the keys go to the window that has the input focus.
-rest_pointer() {
-  xdotool mousemove --sync --window "$window" 590 300
-}
-
-keys() {
-  xdotool windowfocus --sync "$window"
-  xdotool key --delay 40 "$@"
-}
+make_pie_fixture "$fixture"
 
 start_xvfb
 start_program "$program"

@@ -112,14 +112,6 @@ worker_stuck || fail "the hung listing ended before the close request"
 
 echo "$SECONDS s: a close request"
 start=$(request_close)
-while kill -0 "$program_pid" 2>/dev/null; do
-  [ $(($(now_ms) - start)) -le $((CLOSE_LIMIT_MS + 4000)) ] || fail "the program still runs after the close request"
-  sleep 0.01
-done
-close_ms=$(($(now_ms) - start))
-code=0
-wait "$program_pid" || code=$?
-program_pid=""
-[ "$code" -eq 0 ] || fail "the program ended with code $code after the close request"
-[ "$close_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $close_ms ms after the close request (limit $CLOSE_LIMIT_MS)"
+await_program_end "$start" "the close request"
+close_ms=$ended_ms
 echo "$SECONDS s: Escape: the label named the folder again after $stop_ms ms; close: the program ended after $close_ms ms"

@@ -64,3 +64,19 @@ import time
 print(time.time_ns() // 1000000)  # when the request left
 PY
 }
+
+# await_program_end START WHAT: waits for the program to end after WHAT ("the close
+# request"), which happened at START (ms), and checks that it ended with code 0 within
+# CLOSE_LIMIT_MS; sets ended_ms to how long it took.
+await_program_end() {
+  local start=$1 what=$2 code=0
+  while kill -0 "$program_pid" 2>/dev/null; do
+    [ $(($(now_ms) - start)) -le $((CLOSE_LIMIT_MS + 4000)) ] || fail "the program still runs after $what"
+    sleep 0.01
+  done
+  ended_ms=$(($(now_ms) - start))
+  wait "$program_pid" || code=$?
+  program_pid=""
+  [ "$code" -eq 0 ] || fail "the program ended with code $code after $what"
+  [ "$ended_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $ended_ms ms after $what (limit $CLOSE_LIMIT_MS)"
+}

@@ -86,16 +86,8 @@ echo "$SECONDS s: a close request during a scan"
 pick_folder "$chain" 1 started
 wait_until "no progress shown during the last scan" progress_shown
 start=$(request_close)
-while kill -0 "$program_pid" 2>/dev/null; do
-  [ $(($(now_ms) - start)) -le $((CLOSE_LIMIT_MS + 4000)) ] || fail "the program still runs after the close request"
-  sleep 0.01
-done
-close_ms=$(($(now_ms) - start))
-code=0
-wait "$program_pid" || code=$?
-program_pid=""
-[ "$code" -eq 0 ] || fail "the program ended with code $code after the close request"
-[ "$close_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $close_ms ms after the close request (limit $CLOSE_LIMIT_MS)"
+await_program_end "$start" "the close request"
+close_ms=$ended_ms
 echo "$SECONDS s: Escape: the label named the folder again after $stop_ms ms; close: the program ended after $close_ms ms"
 
 # A click on Exit during a scan ends the program as the close request does: the pointer
@@ -108,14 +100,6 @@ wait_until "no progress shown during the scan for Exit" progress_shown
 xdotool mousemove --sync --window "$window" 558 20
 start=$(now_ms)
 xdotool click 1
-while kill -0 "$program_pid" 2>/dev/null; do
-  [ $(($(now_ms) - start)) -le $((CLOSE_LIMIT_MS + 4000)) ] || fail "the program still runs after Exit was clicked during the scan"
-  sleep 0.01
-done
-exit_ms=$(($(now_ms) - start))
-code=0
-wait "$program_pid" || code=$?
-program_pid=""
-[ "$code" -eq 0 ] || fail "the program ended with code $code after Exit was clicked during the scan"
-[ "$exit_ms" -le "$CLOSE_LIMIT_MS" ] || fail "the program ended $exit_ms ms after Exit was clicked (limit $CLOSE_LIMIT_MS)"
+await_program_end "$start" "Exit was clicked during the scan"
+exit_ms=$ended_ms
 echo "$SECONDS s: Exit during the scan: the program ended after $exit_ms ms"

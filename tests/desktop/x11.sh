@@ -511,3 +511,27 @@ folder_menu_item() {
   for ((; n > 0; n--)); do keys+=(Down); done
   xdotool key --delay 40 "${keys[@]}" Return
 }
+
+# The fixture of the browse tests, a folder ROOT whose pie the tests read by its colours.
+# Sorted smallest first, the root's slices are gamma (0.16, yellow, 0 to 57 degrees), beta
+# (0.32, blue, to 171) and alpha (0.53, red). alpha and gamma hold only files: one red
+# ellipse. beta splits into b2 (1/3, yellow, 0 to 120 degrees) and b1 (red).
+make_pie_fixture() {
+  local root=$1
+  mkdir -p "$root"/{alpha,beta/b1,beta/b2,gamma}
+  truncate -s 5M "$root/alpha/a.bin"
+  truncate -s 2M "$root/beta/b1/b.bin"
+  truncate -s 1M "$root/beta/b2/b.bin"
+  truncate -s 1500K "$root/gamma/g.bin"
+}
+
+# The pointer rests on the window's background, right of the chart, so that no hover
+# tooltip covers the pie; the keys go to the window that has the input focus.
+rest_pointer() {
+  xdotool mousemove --sync --window "$window" 590 300
+}
+
+keys() {
+  xdotool windowfocus --sync "$window"
+  xdotool key --delay 40 "$@"
+}
