@@ -5,25 +5,12 @@
 #include <cstring>
 
 #include "CountingLister.h"
+#include "HugeFileLister.h"
 #include "QtListModel.h"
 #include "TipText.h"
 #include "WindowFixture.h"
 
 namespace {
-
-// Files named "huge..." are 2^63 - 1 bytes; folders named "locked" cannot be opened.
-class MarkingLister : public CountingLister {
- public:
-  bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
-    const bool read = CountingLister::Read(folder, out, detail, stop);
-    for (FolderEntry& entry : out.entries) {
-      if (!entry.isFolder && std::strncmp(out.Name(entry), "huge", 4) == 0) {
-        entry.size = INT64_MAX;
-      }
-    }
-    return read;
-  }
-};
 
 class WindowMarks : public WindowFixture {
  protected:
@@ -65,7 +52,8 @@ class WindowMarks : public WindowFixture {
     return root;
   }
 
-  MarkingLister lister;
+  // Files named "huge..." are 2^63 - 1 bytes; folders named "locked" cannot be opened.
+  HugeFileLister lister;
 };
 
 // A name as it is spoken: without the invisible marks that keep its writing direction apart.
