@@ -108,6 +108,9 @@ void Rizuroz_m::RunPopulaterWork(const QString& path, const std::function<void()
     Cmd_Exit_Click();
     return;
   }
+  if (chartStale_) {
+    RedrawChart();  // the window was resized meanwhile
+  }
   if (!failure_.isEmpty()) {
     ShowFailure(std::exchange(failure_, QString()));
   }
