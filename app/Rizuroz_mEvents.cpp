@@ -75,6 +75,9 @@ void Rizuroz_m::Cmd_Folder_Click() {
     trvFolders->Reveal(root);
     oNodePopulater_->GraphNode(root, *picGraph);
     shownKey_ = path;
+    // The keyboard goes where the user goes next: the arrows and type-ahead act on the new
+    // tree at once. A cancelled or stopped pick leaves the focus where it was.
+    trvFolders->setFocus(Qt::OtherFocusReason);
   });
 }
 
