@@ -19,8 +19,10 @@ using MainWindow = WindowFixture;
 TEST_F(MainWindow, ControlsSitWhereTheTableSaysInTabOrder) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Rizuroz"));
   EXPECT_EQ(window->size(), WindowLayout::kClient);
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  // It opens at the design's size and can be resized and maximised.
+  EXPECT_EQ(window->minimumSize(), WindowLayout::kMinimum);
+  EXPECT_GT(window->maximumSize().width(), 10000);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
   // Every control of the layout table is there, where the table puts it.
