@@ -30,8 +30,11 @@ QString QtListModel::SortName(const Row& row) const {
   if (!row.name.isEmpty()) {
     return row.name;
   }
-  if (row.key.size() > 1 && row.key.endsWith(QLatin1Char('/'))) {
-    return FolderKey::Name(row.key).toString();
+  if (row.keyMade) {
+    return row.text.mid(1, row.text.size() - 2);  // the name the key ends in
+  }
+  if (const QString key = KeyOf(row); key.size() > 1 && key.endsWith(QLatin1Char('/'))) {
+    return FolderKey::Name(key).toString();
   }
   return row.text;
 }
