@@ -148,6 +148,15 @@ QString QtListModel::KeyOf(const Row& row) const {
   return key;
 }
 
+bool QtListModel::KeyIs(const Row& row, QStringView key) const {
+  if (!row.keyMade) {
+    return row.key == key;
+  }
+  const QStringView inner = IsolatedInner(row.text);
+  return key.size() == parent_.size() + inner.size() + 1 && key.startsWith(parent_) &&
+         key.mid(parent_.size(), inner.size()) == inner && key.endsWith(QLatin1Char('/'));
+}
+
 ListItem& QtListModel::Item(int index) {
   if (index < 1 || index > Count()) {
     throw KeyError::MissingPosition(index);

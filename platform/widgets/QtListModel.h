@@ -115,6 +115,8 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   // The name the order by name sorts the row by.
   QString SortName(const Row& row) const;
   QString KeyOf(const Row& row) const;
+  // Whether `row` has `key`, with no key made to compare.
+  bool KeyIs(const Row& row, QStringView key) const;
   // Drops the row's key where parent_ and its text make it again.
   void MakeKeyFromParent(Row& row);
   QString ToolTip(int row) const;
