@@ -58,6 +58,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
         }
       },
       [self](const QUrl& url) { return self && self->openUrl_(url); });
+  InstallLargestFiles();
   SetAccessibleTexts();
   SetTabOrder();
   Form_Load();

@@ -166,9 +166,16 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::AccessibleDescriptionRole) {
     // A screen reader that reads a cell alone says which column it stands in; the name's
     // cell adds why the folder is marked (unread, incomplete, another file system).
+    // The name's cell of the loose files' row adds their largest files.
     const QString& column = headers_[static_cast<std::size_t>(index.column())];
     const QString& note = rows_[static_cast<std::size_t>(row)].note;
-    return index.column() == 0 && !note.isEmpty() ? column + QLatin1Char('\n') + note : column;
+    QString description = index.column() == 0 && !note.isEmpty() ? column + QLatin1Char('\n') + note : column;
+    if (index.column() == 0) {
+      if (const QString more = RowLines(row); !more.isEmpty()) {
+        description += QLatin1Char('\n') + more;
+      }
+    }
+    return description;
   }
   if (role != Qt::DisplayRole) {
     return {};

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,12 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   QString CellText(int row, int column) const;
   void SetCellText(int row, int column, const QString& text);
 
+  // What the tooltip and the name cell's accessible description of the row with `key` add
+  // (the window lists the largest files of the loose files' row), or nothing; asked each
+  // time either is read. RowLinesChanged tells the views that they changed for `key`.
+  void SetRowLines(std::function<QString(const QString& key)> lines) { rowLines_ = std::move(lines); }
+  void RowLinesChanged(const QString& key);
+
   // Shows the rows by column 0 (the name, in the user's locale, letter case aside, then by
   // the exact name) or by size (columns 1 to 3: the shares are sizes over one folder's
   // size), ties in adding order; column -1 brings back the adding order. Clear brings it
@@ -63,6 +70,9 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
                       int role = Qt::DisplayRole) const override;
 
  private:
+  // The lines SetRowLines gives for adding position `row`, or an empty text.
+  QString RowLines(int row) const;
+  std::function<QString(const QString& key)> rowLines_;
   struct Row {
     QString key;
     QString text;

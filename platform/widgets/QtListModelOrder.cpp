@@ -91,5 +91,22 @@ QString QtListModel::ToolTip(int row) const {
   if (!given.note.isEmpty()) {
     lines.append(given.note);  // why the folder is marked
   }
+  if (const QString more = RowLines(row); !more.isEmpty()) {
+    lines.append(more);
+  }
   return TipText::ForToolTip(lines.join(QLatin1Char('\n')));
+}
+
+QString QtListModel::RowLines(int row) const {
+  return rowLines_ ? rowLines_(rows_[static_cast<std::size_t>(row)].key) : QString();
+}
+
+void QtListModel::RowLinesChanged(const QString& key) {
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (rows_[row].key == key) {
+      const int shown = ViewRow(static_cast<int>(row));
+      emit dataChanged(index(shown, 0), index(shown, QtListItem::kColumns - 1),
+                       {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+  }
 }
