@@ -22,6 +22,11 @@ void CountHardLinksOnce(std::vector<HardLink>& links, FolderInfo& records) {
       ++last;
     }
     records.AddUp(owner, links[first].size);
+    for (std::size_t i = first; i < last; ++i) {
+      if (links[i].folder != owner) {
+        records.CountedElsewhere(links[i].folder, links[i].device, links[i].inode);
+      }
+    }
     first = last;
   }
 }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,4 +99,16 @@ class DirectoryLister {
   virtual bool Read(int folder, FolderListing& out, ListingDetail detail,
                     const std::atomic<bool>* stop = nullptr) = 0;
   virtual void Close(int folder) = 0;
+  // Looks up the size, links and inode of each entry from `first` to `last` − 1 of `listing`
+  // that is not a folder, as Read with Sizes does; `listing` was read from the open `folder`
+  // with FoldersOnly. An entry that vanished or cannot be looked at gets 0 links, and those
+  // that are there but could not be looked at are added to `skipped`. Callable from several
+  // threads at once for ranges that do not overlap, so that one large folder is looked up
+  // in parallel. False when the lister cannot (the default), changing nothing: Read with
+  // Sizes then.
+  virtual bool LookUp(int folder, FolderListing& listing, std::size_t first, std::size_t last,
+                      std::uint32_t& skipped) {
+    (void)folder, (void)listing, (void)first, (void)last, (void)skipped;
+    return false;
+  }
 };

@@ -164,6 +164,17 @@ int PosixDirectoryLister::OpenBelow(int folder, const char* path) {
   return static_cast<int>(fd);
 }
 
+bool PosixDirectoryLister::LookUp(int folder, FolderListing& listing, std::size_t first, std::size_t last,
+                                  std::uint32_t& skipped) {
+  for (std::size_t i = first; i < last && i < listing.entries.size(); ++i) {
+    FolderEntry& entry = listing.entries[i];
+    if (!entry.isFolder && !Classify(folder, listing.Name(entry), DT_UNKNOWN, ListingDetail::Sizes, entry, skipped)) {
+      entry.links = 0;
+    }
+  }
+  return true;
+}
+
 std::vector<ForeignMount> PosixDirectoryLister::ForeignMounts(int root) { return MountTable::ForeignBelow(root); }
 
 std::string PosixDirectoryLister::RealPath(int folder) { return MountTable::PathOf(folder); }

@@ -17,6 +17,8 @@ class PosixDirectoryLister : public DirectoryLister {
   bool Read(int folder, FolderListing& out, ListingDetail detail,
             const std::atomic<bool>* stop = nullptr) override;
   void Close(int folder) override;
+  bool LookUp(int folder, FolderListing& listing, std::size_t first, std::size_t last,
+              std::uint32_t& skipped) override;
 
   // A process-wide instance.
   static PosixDirectoryLister& Shared();

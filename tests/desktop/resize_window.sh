@@ -26,6 +26,8 @@ stop_xvfb() {
   done
   wm_pid=""
   xvfb_pid=""
+  # The next display writes its number here; the old one must not be read as it.
+  rm -f "$work/display"
 }
 
 # measure: the client area's size and place and the frame's extents, once two readings in a
