@@ -1,5 +1,7 @@
 // The main window's ways through its folders: the keyboard, the chart, the context menu,
 // and the names a screen reader reads.
+#include "Announcer.h"
+#include "DisplayText.h"
 #include "FolderMenu.h"
 #include "KeyError.h"
 #include "Rizuroz_m.h"
@@ -49,6 +51,11 @@ void Rizuroz_m::GoToFolder(const QString& key) {
   }
   trvFolders->Reveal(*node);
   trvFolders_NodeChosen(*node);
+  if (shownKey_ == key) {
+    // Heard wherever the focus is: which folder is broken down now, into how many slices.
+    const QString name = key.section(QLatin1Char('/'), -2, -2);
+    Announcer::Say(this, DisplayText::SpokenBreakdown(name.isEmpty() ? key : name, lvwFolders->ListItems().Count()));
+  }
 }
 
 void Rizuroz_m::ShowFolderMenu(const QString& key, QPoint global) {

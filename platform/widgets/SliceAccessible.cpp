@@ -1,8 +1,13 @@
 #include "SliceAccessible.h"
 
+#include <QLocale>
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
+#include "DisplayText.h"
 #include "PictureBox.h"
 #include "TipText.h"
 
@@ -26,18 +31,40 @@ QAccessibleInterface* SliceAccessible::child(int) const { return nullptr; }
 
 int SliceAccessible::indexOfChild(const QAccessibleInterface*) const { return -1; }
 
+QString SliceAccessible::Spoken(const PieMap::Slice& slice, const QLocale& locale) {
+  const auto bytes = [&](const QString& exact, double size) {
+    return exact.isEmpty() ? DisplayText::Bytes(size, locale) : exact;
+  };
+  // The tooltip's facts after the name, in words: no middle dot, no leading zero.
+  QStringList lines{bytes(slice.Bytes, slice.Size) + QLatin1String(", ") + DisplayText::SpokenShare(slice.Share, locale)};
+  if (!slice.Note.isEmpty()) {
+    lines.append(slice.Note);
+  }
+  const int count = std::max(slice.MemberCount, static_cast<int>(slice.Members.size()));
+  const int shown = std::min(static_cast<int>(slice.Members.size()), TipText::kMembersShown);
+  for (int i = 0; i < shown; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    const PieMap::Member& member = slice.Members[at];
+    const QString exact = at < slice.MemberBytes.size() ? slice.MemberBytes[at] : QString();
+    lines.append(DisplayText::SpokenName(member.Text) + QLatin1String(", ") + bytes(exact, member.Size) +
+                 QLatin1String(", ") + DisplayText::SpokenShare(member.Share, locale));
+  }
+  if (count > shown) {
+    lines.append(QLatin1String("and ") + locale.toString(count - shown) + QLatin1String(" more"));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 QString SliceAccessible::text(QAccessible::Text t) const {
   if (!isValid()) {
     return QString();
   }
   const PieMap::Slice& slice = box_->Map().Slices[static_cast<std::size_t>(index_)];
   if (t == QAccessible::Name) {
-    return slice.Text;
+    return DisplayText::SpokenName(slice.Text);
   }
   if (t == QAccessible::Description) {
-    // The tooltip's lines after the name: the size and share, then any gathered folders.
-    QString lines = TipText::Slice(slice);
-    return lines.mid(lines.indexOf(QLatin1Char('\n')) + 1);
+    return Spoken(slice);
   }
   return QString();
 }
