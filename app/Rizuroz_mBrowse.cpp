@@ -2,6 +2,7 @@
 // and the names a screen reader reads.
 #include "Announcer.h"
 #include "DisplayText.h"
+#include "FolderKey.h"
 #include "FolderMenu.h"
 #include "KeyError.h"
 #include "Rizuroz_m.h"
@@ -32,11 +33,11 @@ void Rizuroz_m::GoToParent() {
     return;
   }
   // The parent's key is the shown key without its last name; the root has none in the tree.
-  const qsizetype slash = shownKey_.lastIndexOf(QLatin1Char('/'), shownKey_.size() - 2);
-  if (slash < 0 || shownKey_ == trvFolders->Nodes().Item(1).Key()) {
+  const QStringView parent = FolderKey::Parent(shownKey_);
+  if (parent.isEmpty() || shownKey_ == trvFolders->Nodes().Item(1).Key()) {
     return;
   }
-  GoToFolder(shownKey_.left(slash + 1));
+  GoToFolder(parent.toString());
 }
 
 void Rizuroz_m::GoToFolder(const QString& key) {
@@ -53,8 +54,9 @@ void Rizuroz_m::GoToFolder(const QString& key) {
   trvFolders_NodeChosen(*node);
   if (shownKey_ == key) {
     // Heard wherever the focus is: which folder is broken down now, into how many slices.
-    const QString name = key.section(QLatin1Char('/'), -2, -2);
-    Announcer::Say(this, DisplayText::SpokenBreakdown(name.isEmpty() ? key : name, lvwFolders->ListItems().Count()));
+    const QStringView name = FolderKey::Name(key);
+    Announcer::Say(this, DisplayText::SpokenBreakdown(name.isEmpty() ? key : name.toString(),
+                                                      lvwFolders->ListItems().Count()));
   }
 }
 
