@@ -50,12 +50,14 @@ void Rizuroz_m::GoToFolder(const QString& key) {
   } catch (const KeyError&) {
     return;  // not a folder of the tree shown
   }
+  // `key` may lie in the chart's map, which the breakdown below replaces.
+  const QString wanted = key;
   trvFolders->Reveal(*node);
   trvFolders_NodeChosen(*node);
-  if (shownKey_ == key) {
+  if (shownKey_ == wanted) {
     // Heard wherever the focus is: which folder is broken down now, into how many slices.
-    const QStringView name = FolderKey::Name(key);
-    Announcer::Say(this, DisplayText::SpokenBreakdown(name.isEmpty() ? key : name.toString(),
+    const QStringView name = FolderKey::Name(wanted);
+    Announcer::Say(this, DisplayText::SpokenBreakdown(name.isEmpty() ? wanted : name.toString(),
                                                       lvwFolders->ListItems().Count()));
   }
 }

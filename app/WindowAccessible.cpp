@@ -4,6 +4,7 @@
 
 #include "AccessibleFactory.h"
 #include "ActiveWindowRepair.h"
+#include "FocusChildReport.h"
 #include "Rizuroz_m.h"
 
 WindowAccessible::WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
@@ -12,6 +13,8 @@ void WindowAccessible::Install() {
   AccessibleFactory::Install<WindowAccessible, Rizuroz_m>();
   // A screen reader follows the active window: it must be the one with the keyboard.
   ActiveWindowRepair::Install();
+  // And it reads the item a view starts from as the view takes the focus.
+  FocusChildReport::Install();
 }
 
 QList<QWidget*> WindowAccessible::Shown() const {

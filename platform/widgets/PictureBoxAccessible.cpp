@@ -1,29 +1,13 @@
 #include "PictureBoxAccessible.h"
 
-#include <QApplication>
-#include <QTimer>
+#include <QStringList>
 
 #include "AccessibleFactory.h"
 #include "DisplayText.h"
 #include "PictureBox.h"
 #include "SliceAccessible.h"
 
-PictureBoxAccessible::PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Chart) {
-  // The toolkit reports the chart itself focused after the box's own focus-in handler has
-  // named the current slice; a screen reader then reads the chart and not the slice. The
-  // slice is named once more when that report is out.
-  QObject::connect(qApp, &QApplication::focusChanged, box, [box](QWidget*, QWidget* now) {
-    if (now == box) {
-      QTimer::singleShot(0, box, [box] {
-        if (box->hasFocus() && box->CurrentSlice() >= 0 && QAccessible::isActive()) {
-          QAccessibleEvent focus(box, QAccessible::Focus);
-          focus.setChild(box->CurrentSlice());
-          QAccessible::updateAccessibility(&focus);
-        }
-      });
-    }
-  });
-}
+PictureBoxAccessible::PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Chart) {}
 
 PictureBoxAccessible::~PictureBoxAccessible() {
   for (QAccessible::Id id : slices_) {
@@ -36,10 +20,20 @@ void PictureBoxAccessible::Install() { AccessibleFactory::Install<PictureBoxAcce
 PictureBox* PictureBoxAccessible::box() const { return static_cast<PictureBox*>(widget()); }
 
 QString PictureBoxAccessible::text(QAccessible::Text t) const {
-  // The legend's lines are the slices' own names and shares, heard one by one: the chart
-  // says only why its breakdown is incomplete, where it is.
+  // Not the legend's lines: the slice the arrow keys start from, as the chart takes the
+  // focus, and why the breakdown is incomplete, where it is.
   if (t == QAccessible::Description) {
-    return DisplayText::Spoken(box()->Map().Note);
+    QStringList lines;
+    const PieMap& map = box()->Map();
+    const int current = box()->CurrentSlice();
+    if (current >= 0 && current < static_cast<int>(map.Slices.size())) {
+      const PieMap::Slice& slice = map.Slices[static_cast<std::size_t>(current)];
+      lines.append(DisplayText::SpokenName(slice.Text) + QLatin1String(", ") + SliceAccessible::Spoken(slice));
+    }
+    if (!map.Note.isEmpty()) {
+      lines.append(DisplayText::Spoken(map.Note));
+    }
+    return lines.join(QLatin1Char('\n'));
   }
   return QAccessibleWidget::text(t);
 }

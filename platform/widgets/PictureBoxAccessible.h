@@ -8,8 +8,8 @@
 class PictureBox;
 
 // What a screen reader learns of the chart: a chart whose children are its slices in drawing
-// order (SliceAccessible), the current one focused while the chart has the keyboard and
-// named as the chart takes it.
+// order (SliceAccessible), the current one focused while the chart has the keyboard; the
+// chart's description is the current slice, so that taking the focus names it.
 class PictureBoxAccessible final : public QAccessibleWidget {
  public:
   explicit PictureBoxAccessible(PictureBox* box);

@@ -163,10 +163,16 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole) {
     return ToolTip(row);
   }
+  if (role == Qt::AccessibleTextRole) {
+    // Each cell says which column it stands in: a row is heard cell after cell.
+    const QString value = SpokenText(row, index.column());
+    const QString column = DisplayText::Spoken(headers_[static_cast<std::size_t>(index.column())]);
+    return column.isEmpty() ? value : column + QLatin1Char(' ') + value;
+  }
   if (role == Qt::AccessibleDescriptionRole) {
     // A screen reader that reads a cell alone says which column it stands in; the name's
     // cell adds why the folder is marked (unread, incomplete, another file system).
-    const QString& column = headers_[static_cast<std::size_t>(index.column())];
+    const QString column = DisplayText::Spoken(headers_[static_cast<std::size_t>(index.column())]);
     const QString& note = rows_[static_cast<std::size_t>(row)].note;
     return index.column() == 0 && !note.isEmpty() ? column + QLatin1Char('\n') + note : column;
   }
@@ -177,9 +183,29 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant QtListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-      section >= QtListItem::kColumns) {
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) ||
+      section < 0 || section >= QtListItem::kColumns) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return headers_[static_cast<std::size_t>(section)];
+  const QString& header = headers_[static_cast<std::size_t>(section)];
+  return role == Qt::AccessibleTextRole ? DisplayText::Spoken(header) : header;
+}
+
+QString QtListModel::SpokenText(int row, int column) const {
+  const Row& r = rows_[static_cast<std::size_t>(row)];
+  if (column == 0) {
+    return DisplayText::SpokenName(r.text);
+  }
+  if (!givenTexts_.empty()) {
+    const auto given = givenTexts_.find(row);
+    const auto at = static_cast<std::size_t>(column - 1);
+    if (given != givenTexts_.end() && given->second.set[at]) {
+      return DisplayText::Spoken(FileName::ForDisplay(given->second.texts[at]));
+    }
+  }
+  if (!r.numbers) {
+    return {};
+  }
+  return column == 1 ? DisplayText::SpokenSize(r.size)
+                     : DisplayText::SpokenShare(r.shares[static_cast<std::size_t>(column - 2)]);
 }

@@ -25,7 +25,7 @@ TEST_F(WindowAccessibleTest, TheWindowIsAFrameOfNamedControls) {
       names.append(control->text(QAccessible::Name));
     }
   }
-  EXPECT_EQ(names, QStringList({"ﾌｫﾙﾀﾞ", "フォルダ ツリー", "円グラフ", "Exit", RIZUROZ_HOMEPAGE,
+  EXPECT_EQ(names, QStringList({"フォルダ", "フォルダ ツリー", "円グラフ", "Exit", RIZUROZ_HOMEPAGE,
                                 "選んだフォルダ", "フォルダの内訳"}));
   EXPECT_EQ(frame->indexOfChild(QAccessible::queryAccessibleInterface(window->lbl9)), -1);
   EXPECT_TRUE(QAccessible::queryAccessibleInterface(window->List2)->state().invisible);

@@ -52,7 +52,9 @@ timeout "$SESSION_SECONDS" "$launcher" --launch-immediately >"$work/bus.log" 2>&
 launcher_pid=$!
 orca_pid=""
 orca_log="$work/orca-debug.log"
+# RIZUROZ_ORCA_LOG names a file to keep Orca's whole debug log in (it goes with the test's folder).
 trap 'status=$?; for pid in $orca_pid $launcher_pid; do kill "$pid" 2>/dev/null || true; done
+      [ -z "${RIZUROZ_ORCA_LOG:-}" ] || cp "$orca_log" "$RIZUROZ_ORCA_LOG" 2>/dev/null || true
       (exit $status); cleanup' EXIT
 timeout "$SESSION_SECONDS" /usr/bin/python3 "$(dirname "$0")/orca_launch.py" "$orca_log" "$work/orca-settings" \
   >"$work/orca.out" 2>&1 &

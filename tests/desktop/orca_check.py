@@ -93,7 +93,7 @@ def matches(said, expect):
     text = "\n".join(said)
     at = 0
     for pattern in expect:
-        found = re.compile(pattern).search(text, at)
+        found = re.compile(pattern, re.S).search(text, at)
         if not found:
             return False
         at = found.end()
@@ -101,11 +101,11 @@ def matches(said, expect):
 
 
 def heard(said, pattern, what):
-    check(re.search(pattern, "\n".join(said)) is not None, f"{what}: {pattern!r} in {said}")
+    check(re.search(pattern, "\n".join(said), re.S) is not None, f"{what}: {pattern!r} in {said}")
 
 
 def not_heard(said, pattern, what):
-    check(re.search(pattern, "\n".join(said)) is None, f"{what}: no {pattern!r} in {said}")
+    check(re.search(pattern, "\n".join(said), re.S) is None, f"{what}: no {pattern!r} in {said}")
 
 
 # --- What the window shows, from the files on disk, in the words a voice reads ---------------
@@ -136,11 +136,6 @@ def share_words(part, whole):
     return f"{value} %"
 
 
-def slice_share_words(part, whole):
-    value = (Decimal(part) * 100 / Decimal(whole)).quantize(Decimal("0.1"), rounding=ROUND_HALF_UP)
-    return f"{value} %"
-
-
 def breakdown(path):
     """The slices of a folder, smallest first: (name, size) for each subfolder holding bytes
     and the loose files ("ファイル")."""
@@ -154,18 +149,17 @@ def breakdown(path):
 
 
 def pie(path):
-    """The chart's slices, in drawing order (largest first): those under 3 % gathered into
-    "その他", which comes last."""
+    """The chart's slices in drawing order: the breakdown's, smallest first, those under
+    3 % of the folder gathered into "その他", which comes last."""
     total = folder_size(path)
     rows = breakdown(path)
     small = [row for row in rows if Decimal(row[1]) / total < Decimal(3) / 100]
-    big = [row for row in rows if row not in small]
-    drawn = sorted(big, key=lambda row: -row[1])
-    if len(small) > 1:
-        drawn.append(("その他", sum(size for _, size in small)))
-    else:
-        drawn = sorted(rows, key=lambda row: -row[1])
-    return drawn
+    return [row for row in rows if row not in small] + ([("その他", sum(s for _, s in small))] if small else [])
+
+
+def small_rows(path):
+    total = folder_size(path)
+    return [row for row in breakdown(path) if Decimal(row[1]) / total < Decimal(3) / 100]
 
 
 def grouped(number):
@@ -184,7 +178,7 @@ HEADERS = ["名前", "サイズ", "%　/ サブフォルダ", "% / フォルダ"
 
 
 def slice_words(name, size, whole):
-    return f"{q(name)}.*{q(grouped(size))} bytes, {q(slice_share_words(size, whole))}"
+    return f"{q(name)}.*{q(grouped(size))} bytes, {q(share_words(size, whole))}"
 
 
 def row_words(name, size, whole, root):
@@ -229,7 +223,7 @@ def main():
     round_text = "\n".join("\n".join(s) for s in names)
     if not RECORD:
         for control in [r"フォルダ push button", r"Exit push button", r"フォルダ ツリー tree",
-                        r"円グラフ chart", r"フォルダの内訳 table"]:
+                        r"円グラフ chart", r"フォルダの内訳[.\s]*table"]:
             heard([round_text], control, "Tab reaches every control")
         not_heard([round_text], r"フォルダの内訳 tree", "the list is no tree")
         not_heard([round_text], r"凡例", "the hidden legend is never reached")
@@ -238,27 +232,33 @@ def main():
     said = tab_to(r"フォルダ ツリー tree")
     if not RECORD:
         heard(said, node_words(ROOT, TOTAL), "the tree announces its current node as it takes the focus")
-    said = press(["Down"], [r"\w"], "Down in the tree")
+    press(["Right"], [rf"{node_words(ROOT, TOTAL)}, expanded"], "Right opens the root")
     subfolders = sorted(e.name for e in os.scandir(SAMPLE) if e.is_dir())
-    if not RECORD:
-        first_child = subfolders[0]
-        heard(said, node_words(first_child, folder_size(os.path.join(SAMPLE, first_child))), "Down reads the next node")
-    press(["Up"], [q(ROOT)], "Up in the tree")
+    for name in subfolders:
+        press(["Down"], [node_words(name, folder_size(os.path.join(SAMPLE, name)))], f"Down to the node {name}")
+    press(["Home"], [node_words(ROOT, TOTAL)], "Home in the tree")
 
     # The chart: its current slice as it takes the focus, then each slice in turn.
     said = tab_to(r"円グラフ chart")
     if not RECORD:
         not_heard(said, r":\d", "the chart does not read its legend string")
-        heard(said, r"bytes, \d+(\.\d)? %", "the chart announces its current slice")
-    press(["Home"], [slice_words(*SLICES[0], TOTAL)], "Home on the chart")
+        heard(said, slice_words(*SLICES[0], TOTAL), "the chart announces its current slice, the first")
     for name, size in SLICES[1:]:
         said = press(["Right"], [slice_words(name, size, TOTAL)], f"Right to the slice {name}")
         not_heard(said, "·", "no middle dot")
-    # Enter on the largest folder's slice: the new breakdown is announced.
+        if name == "その他":
+            for member, member_size in sorted(small_rows(SAMPLE), key=lambda row: -row[1]):
+                heard(said, f"{q(member)}, {q(grouped(member_size))} bytes, {q(share_words(member_size, TOTAL))}",
+                      "その他 names the folders gathered into it")
     press(["Home"], [slice_words(*SLICES[0], TOTAL)], "Home on the chart")
-    biggest = SLICES[0][0]
-    inner = breakdown(os.path.join(SAMPLE, biggest))
-    said = press(["Return"], [rf"{q(biggest)}, {len(inner)} slices"], f"Enter on the slice {biggest}")
+    # Enter on the largest folder's slice: the new breakdown is announced.
+    folders = [row for row in SLICES if row[0] not in ("その他", "ファイル")]
+    biggest = max(folders, key=lambda row: row[1])
+    for name, size in SLICES[1:SLICES.index(biggest) + 1]:
+        press(["Right"], [slice_words(name, size, TOTAL)], f"Right to the slice {name}")
+    inner = breakdown(os.path.join(SAMPLE, biggest[0]))
+    said = press(["Return"], [rf"{q(biggest[0])}, {len(inner)} slices"], f"Enter on the slice {biggest[0]}")
+    not_heard(said, r"tree", "Enter on a slice does not announce the tree")
 
     # Backspace: back to the root's breakdown, the focus staying in the chart.
     said = press(["BackSpace"], [rf"{q(ROOT)}, {len(ROWS)} slices"], "Backspace in the chart")
@@ -272,12 +272,14 @@ def main():
         press(["Down"], [row_words(name, size, TOTAL, TOTAL)], f"Down to the row {name}")
     # Enter on the largest folder's row, then Backspace: both announced, the focus in the list.
     press(["Home"], [row_words(*ROWS[0], TOTAL, TOTAL)], "Home in the list")
+    not_heard(said, r"tree", "the list is no tree")
     folder_rows = [row for row in ROWS if row[0] != "ファイル"]
     target = max(folder_rows, key=lambda row: row[1])
     for _ in range(ROWS.index(target)):
         press(["Down"], [r"\w"], "Down in the list")
     inner = breakdown(os.path.join(SAMPLE, target[0]))
-    press(["Return"], [rf"{q(target[0])}, {len(inner)} slices"], f"Enter on the row {target[0]}")
+    said = press(["Return"], [rf"{q(target[0])}, {len(inner)} slices"], f"Enter on the row {target[0]}")
+    not_heard(said, r"フォルダ ツリー|tree", "Enter on a row does not announce the tree")
     said = press(["BackSpace"], [rf"{q(ROOT)}, {len(ROWS)} slices"], "Backspace in the list")
     not_heard(said, r"フォルダ ツリー|tree", "Backspace in the list does not announce the tree")
 
