@@ -11,11 +11,13 @@ RIZUROZ_BUILD_PACKAGES=(
 )
 # The X desktop tests' window manager, its maximise request (wmctrl) and clipboard reader.
 # The Wayland tests: a headless compositor with its X server, its screenshot and key tools,
-# and what the test's own virtual-pointer client is built with. The accessibility test: the desktop's accessibility bus and its Python client.
+# and what the test's own virtual-pointer client is built with. The accessibility tests: the
+# desktop's accessibility bus, its Python client and the screen reader Orca (it brings
+# speech-dispatcher along; the test has it speak nothing aloud).
 RIZUROZ_DESKTOP_TEST_PACKAGES=(
   openbox xclip wmctrl
   sway xwayland grim wtype libwayland-dev libwayland-bin
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi orca
 )
 # What scripts/run needs on a machine without a display: a virtual screen and a way to
 # photograph the window on it.
