@@ -1,5 +1,8 @@
 #include "DisplayText.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -168,6 +171,26 @@ QString DisplayText::SpokenName(const QString& name) {
 
 QString DisplayText::SpokenNode(const QString& name, double bytes, const QLocale& locale) {
   return SpokenName(name) + QLatin1String(", ") + SpokenSize(bytes, locale);
+}
+
+QString DisplayText::SpokenLines(const QString& lines) {
+  static const QRegularExpression more(QStringLiteral("^… \\+(\\S+)$"));
+  static const QRegularExpression kilobytes(QStringLiteral("(\\d) kb\\b"));
+  static const QRegularExpression megabytes(QStringLiteral("(\\d) mb\\b"));
+  QStringList spoken;
+  for (QString line : lines.split(QLatin1Char('\n'))) {
+    line.remove(QChar(0x2066)).remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
+    line = line.trimmed();
+    line.replace(more, QStringLiteral("and \\1 more"));
+    line.replace(QStringLiteral(" · "), QStringLiteral(", "));
+    line.replace(kilobytes, QStringLiteral("\\1 kilobytes"));
+    line.replace(megabytes, QStringLiteral("\\1 megabytes"));
+    if (line.endsWith(QChar(0x2026))) {
+      line.chop(1);
+    }
+    spoken.append(Spoken(line));
+  }
+  return spoken.join(QLatin1Char('\n'));
 }
 
 QString DisplayText::SpokenBreakdown(const QString& name, qsizetype slices, const QLocale& locale) {

@@ -75,6 +75,10 @@ class DisplayText {
   static QString SpokenName(const QString& name);
   // A tree node: "photos, 7.6 megabytes".
   static QString SpokenNode(const QString& name, double bytes, const QLocale& locale = QLocale());
+  // Lines written to be seen (a tooltip's) as a voice reads them: no indent, no direction
+  // marks, " · " as ", ", "… +3" as "and 3 more", a trailing "…" left out, "kb" and "mb"
+  // after a number as "kilobytes" and "megabytes", half-width kana made full-width.
+  static QString SpokenLines(const QString& lines);
   // The breakdown of a folder: "photos, 2 slices" ("1 slice").
   static QString SpokenBreakdown(const QString& name, qsizetype slices, const QLocale& locale = QLocale());
 

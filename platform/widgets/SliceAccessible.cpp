@@ -9,7 +9,6 @@
 
 #include "DisplayText.h"
 #include "PictureBox.h"
-#include "TipText.h"
 
 SliceAccessible::SliceAccessible(PictureBox* box, int index) : box_(box), index_(index) {}
 
@@ -64,7 +63,15 @@ QString SliceAccessible::text(QAccessible::Text t) const {
     return DisplayText::SpokenName(slice.Text);
   }
   if (t == QAccessible::Description) {
-    return Spoken(slice);
+    // What the tooltip says after the name, in words; then what the tooltip adds to the
+    // slice's own lines (the loose files' largest files).
+    QString spoken = Spoken(slice);
+    const QString tip = box_->SliceTip(index_);
+    const QString own = TipText::Slice(slice);
+    if (tip.size() > own.size() && tip.startsWith(own)) {
+      spoken += QLatin1Char('\n') + DisplayText::SpokenLines(tip.mid(own.size() + 1));
+    }
+    return spoken;
   }
   return QString();
 }
