@@ -9,6 +9,7 @@
 
 #include "DisplayText.h"
 #include "PictureBox.h"
+#include "TipText.h"
 
 SliceAccessible::SliceAccessible(PictureBox* box, int index) : box_(box), index_(index) {}
 
