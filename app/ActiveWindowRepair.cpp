@@ -34,7 +34,13 @@ void ActiveWindowRepair::Check() {
       continue;
     }
     if (QApplication::activeWindow() != top && top->isVisible() && top->windowType() != Qt::Popup) {
+      // The one way to tell the application which window is active without asking the
+      // window system again (which already gave this one the keyboard); later Qt versions
+      // mark it deprecated.
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
       QApplication::setActiveWindow(top);
+      QT_WARNING_POP
     }
     return;
   }
