@@ -9,11 +9,11 @@ RIZUROZ_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config qt6-base-dev
   fonts-ipafont-gothic fonts-dejavu-core qt6-wayland
 )
-# The X desktop tests' window manager and clipboard reader. The Wayland tests: a headless compositor with its X
+# The X desktop tests' window manager, clipboard reader and system-call tracer. The Wayland tests: a headless compositor with its X
 # server, its screenshot and key tools, and what the test's own virtual-pointer client is
 # built with. The accessibility test: the desktop's accessibility bus and its Python client.
 RIZUROZ_DESKTOP_TEST_PACKAGES=(
-  openbox xclip
+  openbox xclip strace
   sway xwayland grim wtype libwayland-dev libwayland-bin
   dbus at-spi2-core python3-pyatspi
 )
