@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "FileName.h"
 #include "FolderPickerDialog.h"
@@ -25,6 +26,12 @@ QString Rizuroz_B::BrowseForFolder(QWidget* hWnd, const QString& sTitle, std::in
   }
   // Folder keys keep the file name bytes exactly.
   return FileName::FromBytes(QFile::encodeName(path));
+}
+
+QString Rizuroz_B::LaunchFolder() {
+  // Empty when the working directory was removed (getcwd fails).
+  const QString current = QDir::currentPath();
+  return !current.isEmpty() && QFileInfo(current).isDir() ? current : QDir::homePath();
 }
 
 void Rizuroz_B::SetPicker(Picker picker) { picker_ = std::move(picker); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include "FolderPickerDialog.h"
+#include "Rizuroz_B.h"
 #include "TempTree.h"
 
 namespace {
@@ -124,6 +126,24 @@ TEST_F(FolderPickerDialogTest, NoFolderKeepsTheDialogOpenWithItsMessage) {
     EXPECT_EQ(ProblemShown(), c.message);
     delete dialog->findChild<QMessageBox*>(QStringLiteral("folderProblem"));
   }
+}
+
+// The picker starts where the program was started from, its working directory, whatever
+// folder its binary lies in; where that folder is gone, in the home folder.
+TEST(LaunchFolder, IsTheWorkingDirectoryOrElseHome) {
+  TempTree tree;
+  tree.Folder("here");
+  tree.Folder("gone");
+  const QString saved = QDir::currentPath();
+  const QString here = QDir::cleanPath(QString::fromUtf8(tree.Root()) + QStringLiteral("here"));
+  ASSERT_TRUE(QDir::setCurrent(here));
+  EXPECT_EQ(Rizuroz_B::LaunchFolder(), here);
+  EXPECT_NE(Rizuroz_B::LaunchFolder(), QCoreApplication::applicationDirPath());
+  const QString gone = QDir::cleanPath(QString::fromUtf8(tree.Root()) + QStringLiteral("gone"));
+  ASSERT_TRUE(QDir::setCurrent(gone));
+  ASSERT_TRUE(QDir().rmdir(gone));
+  EXPECT_EQ(Rizuroz_B::LaunchFolder(), QDir::homePath());
+  ASSERT_TRUE(QDir::setCurrent(saved));
 }
 
 }  // namespace
