@@ -1,6 +1,8 @@
 #include "Rizuroz_m.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QDesktopServices>
 #include <QPainter>
 #include <QPointer>
@@ -8,12 +10,14 @@
 #include <QShortcut>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "DesktopFolderActions.h"
 #include "FontSetup.h"
+#include "KeyError.h"
 #include "PropertyBag.h"
 #include "WindowAccessible.h"
 #include "WindowLayout.h"
@@ -31,8 +35,8 @@ void EndProcess() {
 
 Rizuroz_m::Rizuroz_m(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       endProgram_(EndProcess),
       openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setWindowTitle(QStringLiteral("Rizuroz"));
@@ -107,7 +111,6 @@ void Rizuroz_m::CreateControls() {
 
   lbl_URL = new QLabel(QStringLiteral(RIZUROZ_HOMEPAGE), this);
   lbl_URL->setObjectName(QStringLiteral("lbl_URL"));
-  lbl_URL->move(WindowLayout::kAddressAt);
   QFont underlined = font();
   underlined.setUnderline(true);
   lbl_URL->setFont(underlined);
@@ -129,9 +132,7 @@ void Rizuroz_m::CreateControls() {
   lbl_Folder->setWordWrap(false);
   lbl_Folder->setTextFormat(Qt::PlainText);
 
-  for (const WindowLayout::Place& place : WindowLayout::kPlaces) {
-    findChild<QWidget*>(QLatin1String(place.name), Qt::FindDirectChildrenOnly)->setGeometry(place.rect);
-  }
+  PlaceControls();
   // The four-column list is what the user came for: it lies over the legend list, which is
   // hidden, so that neither the keyboard nor a screen reader reaches what nobody can see.
   lvwFolders->raise();
@@ -163,7 +164,8 @@ void Rizuroz_m::SetTabOrder() {
 }
 
 void Rizuroz_m::Form_Load() {
-  setFixedSize(WindowLayout::kClient);
+  setMinimumSize(WindowLayout::kMinimum);
+  resize(WindowLayout::kClient);
   SetCommandButtons(this, true, true);
 }
 
@@ -187,16 +189,103 @@ void Rizuroz_m::SetCommandButtons(QWidget* window, bool bInitialize, bool bEnabl
   }
 }
 
-// Centres the outer window, frame included: before the first show the frame is not known
-// yet and only the client area is centred; the first show centres again with the frame.
+// Opens at the design's size where it fits the screen's available area, frame included, and
+// at the largest size of its proportions that fits where it does not. Before the window is
+// mapped its frame is not known: the client area is centred, and where the design does not
+// fit even without a frame, a usual frame's room is kept free. Once the frame is known and
+// the window is not at the size that fits with it, it is fitted again and centred, frame and all.
 void Rizuroz_m::CentreOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) {
     return;
   }
   const QRect area = screen->availableGeometry();
-  const QSize outer = frameGeometry().size();
+  QSize frame = frameGeometry().size() - size();
+  const bool frameKnown = !frame.isEmpty();
+  if (!frameKnown && WindowLayout::Opening(area.size()) != WindowLayout::kClient) {
+    frame = QSize(8, 32);  // a title bar and thin borders
+  }
+  // At a fractional scale factor the frame's logical size is rounded: one pixel more is kept
+  // free, so that the frame's device pixels stay inside too.
+  const qreal ratio = devicePixelRatioF();
+  const int rounding = ratio == std::floor(ratio) ? 0 : 1;
+  const QSize opening = WindowLayout::Opening(area.size() - frame - QSize(rounding, rounding));
+  setMinimumSize(WindowLayout::kMinimum.boundedTo(opening));
+  resize(opening);
+  const QSize outer = opening + (frameKnown ? frame : QSize());
   move(area.center() - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2));
+}
+
+void Rizuroz_m::FitOnceFramed() {
+  if (framed_ || !isVisible() || isMaximized() || isFullScreen() || frameGeometry().size() == size()) {
+    return;
+  }
+  framed_ = true;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  // Where the design fits with the frame, the window stays as it opened.
+  const QRect area = screen->availableGeometry();
+  const QSize room = area.size() - (frameGeometry().size() - size());
+  if (size() != WindowLayout::Opening(room) && size() != WindowLayout::Opening(room - QSize(1, 1))) {
+    CentreOnScreen();
+  }
+}
+
+void Rizuroz_m::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOnceFramed();
+}
+
+void Rizuroz_m::PlaceControls() {
+  const QSize client = size();
+  for (const WindowLayout::Place& place : WindowLayout::Places(client)) {
+    findChild<QWidget*>(QLatin1String(place.name), Qt::FindDirectChildrenOnly)->setGeometry(place.rect);
+  }
+  lbl_URL->move(WindowLayout::AddressAt(client, lbl_URL->width()));
+  FitColumns();
+}
+
+void Rizuroz_m::FitColumns() {
+  // One inch a column while the list is no wider than four of them (the design's list cuts
+  // its last column); a wider list shares its width among the four.
+  constexpr int kColumns = 4;
+  constexpr int kInch = 96;
+  int room = lvwFolders->width() - 2 * lvwFolders->frameWidth();
+  if (lvwFolders->verticalScrollBar()->isVisible()) {
+    room -= lvwFolders->verticalScrollBar()->width();
+  }
+  const int each = std::max(kInch, room / kColumns);
+  for (int column = 0; column < kColumns; ++column) {
+    const bool last = column == kColumns - 1;
+    lvwFolders->header()->resizeSection(column, last && each > kInch ? room - each * (kColumns - 1) : each);
+  }
+}
+
+void Rizuroz_m::RedrawChart() {
+  chartStale_ = false;
+  if (!oNodePopulater_ || shownKey_.isEmpty()) {
+    return;
+  }
+  if (run_->Active()) {
+    chartStale_ = true;  // drawn once the work is over
+    return;
+  }
+  TreeNode* node = nullptr;
+  try {
+    node = &trvFolders->Nodes().Item(shownKey_);
+  } catch (const KeyError&) {
+    return;
+  }
+  // The chart and its legend only: the list keeps its rows, their order and selection.
+  const int current = picGraph->CurrentSlice();
+  oNodePopulater_->SetBreakdownTargets(nullptr, List2, font().family());
+  oNodePopulater_->GraphNode(*node, *picGraph);
+  oNodePopulater_->SetBreakdownTargets(lvwFolders, List2, font().family());
+  if (current >= 0) {
+    picGraph->SetCurrentSlice(current);
+  }
 }
 
 void Rizuroz_m::showEvent(QShowEvent* event) {
@@ -236,7 +325,13 @@ void Rizuroz_m::paintEvent(QPaintEvent*) {
 
 void Rizuroz_m::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  const QSize chart = picGraph->size();
+  FitOnceFramed();
+  PlaceControls();
   PaintBackground();
+  if (picGraph->size() != chart) {
+    RedrawChart();  // the folder shown, at the chart's new size
+  }
 }
 
 void Rizuroz_m::changeEvent(QEvent* event) {

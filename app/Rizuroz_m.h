@@ -16,9 +16,11 @@
 #include "PopulaterRun.h"
 #include "cNodePopulater.h"
 
-// The program's single window: a fixed 593 × 569 client area with the folder and exit
-// buttons, the folder tree, the pie chart, the breakdown list and its legend, the chosen
-// folder's label and the home-page address. It owns the populater of the current folder.
+// The program's single window: the folder and exit buttons, the folder tree, the pie chart,
+// the breakdown list and its legend, the chosen folder's label and the home-page address.
+// It opens with a 593 × 569 client area (smaller where the screen has no room for it) and
+// can be resized and maximised: the tree, the square chart and the list share the space
+// (WindowLayout). It owns the populater of the current folder.
 class Rizuroz_m : public QWidget {
   Q_OBJECT
 
@@ -81,6 +83,7 @@ class Rizuroz_m : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -93,6 +96,15 @@ class Rizuroz_m : public QWidget {
   void Form_Unload();
   void PaintBackground();
   void CentreOnScreen();
+  // Once the window manager's frame is known: fits and centres the window again when the
+  // frame reaches past the screen's available area.
+  void FitOnceFramed();
+  // Places the controls for the client area's size (WindowLayout) and fits the list's columns.
+  void PlaceControls();
+  void FitColumns();
+  // Draws the chart of the folder shown again, at the chart's size; during populater work,
+  // once the work is over.
+  void RedrawChart();
   void ShowScanProgress(const ScanCounters& counters);
   // Runs `work` (a call on the populater) as a PopulaterRun: while any runs, the populater
   // is not destroyed and a request to close or to exit waits for it to stop. At the end of
@@ -122,6 +134,8 @@ class Rizuroz_m : public QWidget {
   DirectoryLister* lister_ = nullptr;
   QString shownFolder_;  // the chosen folder as the label shows it
   bool centred_ = false;  // with the frame, at the first show
+  bool framed_ = false;  // the frame was known once: fitted with it
+  bool chartStale_ = false;  // resized during populater work: to be drawn again after it
   QString shownKey_;  // the folder whose breakdown the chart shows
   std::function<bool(const QUrl&)> openUrl_;
   std::unique_ptr<FolderActions> folderActions_;

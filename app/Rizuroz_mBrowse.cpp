@@ -1,5 +1,6 @@
 // The main window's ways through its folders: the keyboard, the chart, the context menu,
 // and the names a screen reader reads.
+#include "FolderKey.h"
 #include "FolderMenu.h"
 #include "KeyError.h"
 #include "Rizuroz_m.h"
@@ -30,11 +31,11 @@ void Rizuroz_m::GoToParent() {
     return;
   }
   // The parent's key is the shown key without its last name; the root has none in the tree.
-  const qsizetype slash = shownKey_.lastIndexOf(QLatin1Char('/'), shownKey_.size() - 2);
-  if (slash < 0 || shownKey_ == trvFolders->Nodes().Item(1).Key()) {
+  const QStringView parent = FolderKey::Parent(shownKey_);
+  if (parent.isEmpty() || shownKey_ == trvFolders->Nodes().Item(1).Key()) {
     return;
   }
-  GoToFolder(shownKey_.left(slash + 1));
+  GoToFolder(parent.toString());
 }
 
 void Rizuroz_m::GoToFolder(const QString& key) {

@@ -75,6 +75,9 @@ void Rizuroz_m::Cmd_Folder_Click() {
     trvFolders->Reveal(root);
     oNodePopulater_->GraphNode(root, *picGraph);
     shownKey_ = path;
+    // The keyboard goes where the user goes next: the arrows and type-ahead act on the new
+    // tree at once. A cancelled or stopped pick leaves the focus where it was.
+    trvFolders->setFocus(Qt::OtherFocusReason);
   });
 }
 
@@ -104,6 +107,9 @@ void Rizuroz_m::RunPopulaterWork(const QString& path, const std::function<void()
     // the caches of a large tree one by one would keep the user waiting.
     Cmd_Exit_Click();
     return;
+  }
+  if (chartStale_) {
+    RedrawChart();  // the window was resized meanwhile
   }
   if (!failure_.isEmpty()) {
     ShowFailure(std::exchange(failure_, QString()));

@@ -129,7 +129,7 @@ WideTimes Wide(const QString& key, bool sorts) {
   PictureBox picture;
   picture.resize(329, 329);
   populater.SetBreakdownTargets(&list, &legend, FontSetup::DesignFamily());
-  view.setCurrentItem(view.topLevelItem(0));
+  view.setCurrentIndex(view.IndexOf(view.Nodes().Item(1)));
   const long before = StatusKilobytes("VmRSS");
   timer.restart();
   populater.GraphNode(view.Nodes().Item(1), picture);

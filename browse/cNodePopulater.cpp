@@ -9,6 +9,7 @@
 
 #include "DisplayText.h"
 #include "FileName.h"
+#include "FolderKey.h"
 #include "NumberPattern.h"
 #include "ParallelSlices.h"
 
@@ -42,7 +43,8 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   QStringList names;
   const std::int32_t count = GetSubFolders(sStartFolder, names);
   std::vector<std::optional<FolderInfo::Values>> records;
-  std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records);
+  std::vector<QString> keys;
+  std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records, keys);
   const std::vector<std::optional<FolderInfo::Values>> scannedRecords = records;
   // Then, in order on this thread, the folders made after the scan: every child is measured
   // before the first is added, so a stop leaves the node as it was.
@@ -60,14 +62,14 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
       measured = true;
     }
     NewTreeNode& node = prepared[i];
-    if (!MeasureNewFolder(node.key)) {
+    if (!MeasureNewFolder(keys[i])) {
       // Stopped: no child is added, and the next expansion measures again.
       colPopulated.Item(sStartFolder) = false;
       return;
     }
-    records[i] = colFolderInfo.Find(node.key);
+    records[i] = colFolderInfo.Find(keys[i]);
     if (records[i]) {
-      Describe(node, names.at(static_cast<qsizetype>(i)), *records[i], locale);
+      Describe(node, names.at(static_cast<qsizetype>(i)), *records[i]);
       added += records[i]->total;
     }
   }
@@ -83,22 +85,16 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   }
   std::vector<NewTreeNode> nodes;
   nodes.reserve(prepared.size());
-  std::vector<std::optional<FolderInfo::Values>> kept;
-  kept.reserve(prepared.size());
   colPopulated.Reserve(colPopulated.Count() + count);
-  for (std::size_t i = 0; i < prepared.size(); ++i) {
-    // A folder gone before it was measured, or whose node is there already, is left out.
-    if (records[i] && colPopulated.TryAdd(false, prepared[i].key)) {
-      nodes.push_back(std::move(prepared[i]));
-      kept.push_back(records[i]);
-    }
-  }
   // The few marked folders get their marks once they are nodes.
   std::vector<std::pair<QString, FolderInfo::Marks>> marked;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const std::optional<FolderInfo::Values>& record = kept[i];
-    if (record->incomplete || record->otherFileSystem) {
-      marked.emplace_back(nodes[i].key, colFolderInfo.MarksOf(nodes[i].key));
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    // A folder gone before it was measured, or whose node is there already, is left out.
+    if (records[i] && colPopulated.TryAdd(false, keys[i])) {
+      nodes.push_back(std::move(prepared[i]));
+      if (records[i]->incomplete || records[i]->otherFileSystem) {
+        marked.emplace_back(keys[i], colFolderInfo.MarksOf(keys[i]));
+      }
     }
   }
   TreeNodeCollection& tree = oTreeView_->Nodes();
@@ -112,21 +108,20 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
 // threads for a large folder, as nothing here writes what another child reads. A child
 // without a record gets its key only.
 std::vector<NewTreeNode> cNodePopulater::PrepareChildren(const QString& sStartFolder, const QStringList& names,
-                                                         std::vector<std::optional<FolderInfo::Values>>& records) const {
+                                                         std::vector<std::optional<FolderInfo::Values>>& records,
+                                                         std::vector<QString>& keys) const {
   const std::uint32_t parent = colFolderInfo.Id(sStartFolder);
   const auto count = static_cast<std::size_t>(names.size());
   std::vector<NewTreeNode> prepared(count);
   records.assign(count, std::nullopt);
+  keys.assign(count, QString());
   ParallelSlices(count, ParallelThreads(count), [&](std::size_t, std::size_t begin, std::size_t end) {
-    const QLocale locale;
     for (std::size_t i = begin; i < end; ++i) {
       const QString& name = names.at(static_cast<qsizetype>(i));
-      QString& key = prepared[i].key;
-      key.reserve(sStartFolder.size() + name.size() + 1);
-      key.append(sStartFolder).append(name).append(QLatin1Char('/'));
-      records[i] = colFolderInfo.FindChild(parent, FileName::ToBytes(name), key);
+      keys[i] = FolderKey::Child(sStartFolder, name);
+      records[i] = colFolderInfo.FindChild(parent, FileName::ToBytes(name), keys[i]);
       if (records[i]) {
-        Describe(prepared[i], name, *records[i], locale);
+        Describe(prepared[i], name, *records[i]);
       }
     }
   });
@@ -182,7 +177,7 @@ void cNodePopulater::Remeasure(const QString& key, ByteTotal added, ByteTotal re
     if (at == rootKey) {
       break;
     }
-    at.truncate(at.lastIndexOf(QLatin1Char('/'), at.size() - 2) + 1);
+    at = FolderKey::Parent(at).toString();
   }
 }
 
@@ -191,26 +186,14 @@ bool cNodePopulater::FolderIncomplete(const QString& key) const {
   return record && record->incomplete;
 }
 
-void cNodePopulater::Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
-                              const QLocale& locale) const {
-  const double size = FolderInfo::ToDouble(record.total);
-  node.text = NodeText(name, size, locale);
-  node.tag = FolderInfo::Decimal(record.total);
+// A child node by its name and size: the tree makes its key, text and Tag from them.
+void cNodePopulater::Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record) {
+  node.name = name;
+  node.bytes = record.total;
   node.filler = record.hasSubFolders;
 }
 
-QString cNodePopulater::NodeText(const QString& name, double size) { return NodeText(name, size, QLocale()); }
-
-QString cNodePopulater::NodeText(const QString& name, double size, const QLocale& locale) {
-  QString text;
-  text.reserve(name.size() + 24);  // the marks, " [", the longest usual size text and "]"
-  // The name is isolated: its own direction marks cannot reorder the size text after it.
-  DisplayText::AppendIsolatedName(text, name);
-  text.append(QLatin1String(" ["));
-  DisplayText::AppendSize(text, size, locale);
-  text.append(QLatin1Char(']'));
-  return text;
-}
+QString cNodePopulater::NodeText(const QString& name, double size) { return DisplayText::NodeText(name, size); }
 
 // Runs one scan into fresh records and keeps them only when it completed.
 bool cNodePopulater::Measure(const std::function<ScanOutcome(FolderInfo&)>& scan) {

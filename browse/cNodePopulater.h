@@ -100,8 +100,10 @@ class cNodePopulater {
   static QString GetFolderName(const QString& sPath);
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
 
+  // The children of `sStartFolder` named `names`: each node by name and size, its record and its key.
   std::vector<NewTreeNode> PrepareChildren(const QString& sStartFolder, const QStringList& names,
-                                           std::vector<std::optional<FolderInfo::Values>>& records) const;
+                                           std::vector<std::optional<FolderInfo::Values>>& records,
+                                           std::vector<QString>& keys) const;
   bool MeasureNewFolder(const QString& key);
   // Adds `added` to the record of `key` and of every folder above it and takes `removed` off
   // them, and writes their nodes' texts and tags again: the tree, the list's shares and the
@@ -112,10 +114,8 @@ class cNodePopulater {
   ByteTotal VanishedBytes(const QString& key, const QStringList& names) const;
   bool Measure(const std::function<ScanOutcome(FolderInfo&)>& scan);
   static QString NodeText(const QString& name, double size);
-  static QString NodeText(const QString& name, double size, const QLocale& locale);
-  // The text, Tag and placeholder of the node of folder `name` with `record`.
-  void Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record,
-                const QLocale& locale) const;
+  // The name, size and placeholder of the node of folder `name` with `record`.
+  static void Describe(NewTreeNode& node, const QString& name, const FolderInfo::Values& record);
 
   // Destroyed in reverse order: colFolderInfo, then colPopulated, then the tree reference.
   TreeView* oTreeView_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QLocale>
@@ -121,22 +122,23 @@ std::vector<ListRow> RowsOf(cSections& sections, const QString& parentKey, doubl
   return rows;
 }
 
-// The slice text of a folder key: its last name, isolated, as shown.
-QString SliceText(const QString& key) {
-  QStringView name(key);
-  if (!name.isEmpty()) {
-    name.chop(1);
-  }  // the trailing "/"
-  const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-  if (slash >= 0) {
-    name = name.mid(slash + 1);
-  } else {
-    name = QStringView(key);  // a key without a parent is its own name
-  }
+// The slice text of a folder: its last name, isolated, as shown.
+QString SliceText(QStringView name) {
   QString text;
   text.reserve(name.size() + 2);
   DisplayText::AppendIsolatedName(text, name);
   return text;
+}
+
+// A node's size as a number and as the exact whole number, read as integers where the node
+// keeps its Tag as one.
+double SizeOf(const TreeNode& node) {
+  const std::optional<ByteTotal> bytes = node.Bytes();
+  return bytes ? FolderInfo::ToDouble(*bytes) : TagValue(node.Tag());
+}
+ByteTotal ExactOf(const TreeNode& node) {
+  const std::optional<ByteTotal> bytes = node.Bytes();
+  return bytes ? *bytes : ExactTag(node.Tag());
 }
 }  // namespace
 
@@ -182,31 +184,30 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   bool added = false;
   Details details;
   ByteTotal exactChildren = 0;
-  for (TreeNode* child = N.Children() != 0 ? N.Child() : nullptr; child != nullptr; child = child->Next()) {
-    if (child->Text() == TreeNode::kPlaceholder) {
-      continue;
+  oTreeView_->Nodes().ForEachChild(N, [&](const TreeChild& child) {
+    if (child.placeholder) {
+      return;
     }
-    const QString tag = child->Tag();
-    const double size = TagValue(tag);
+    // A Tag as a number is the same double whether read from its digits or from the integer.
+    const double size = child.bytes ? FolderInfo::ToDouble(*child.bytes) : TagValue(child.tag);
     childTotal += size;
     if (size != 0) {
-      // Isolated, so that the row, the legend line and the label keep their order.
-      const QString key = child->Key();
-      const ByteTotal exact = ExactTag(tag);
+      const ByteTotal exact = child.bytes ? *child.bytes : ExactTag(child.tag);
       exactChildren += exact;
-      if (const QString note = child->Note(); Details::Needed(size, exact, note)) {
-        details.byKey.insert(key, {exact, note});
+      if (Details::Needed(size, exact, child.note)) {
+        details.byKey.insert(child.key, {exact, child.note});
       }
-      sections.Add(size, -1, SliceText(key), key);
+      // Isolated, so that the row, the legend line and the label keep their order.
+      sections.Add(size, -1, SliceText(child.name), child.key);
       added = true;
     }
-  }
-  const ByteTotal exactFolder = ExactTag(N.Tag());
+  });
+  const ByteTotal exactFolder = ExactOf(N);
   details.byKey.insert(N.Key(), {exactFolder - std::min(exactFolder, exactChildren), QString()});
   details.all = std::max(exactFolder, exactChildren);
   // Only a positive remainder is loose files: a folder measured after the scan can make the
   // children outweigh the parent's scanned size.
-  const double looseFiles = TagValue(N.Tag()) - childTotal;
+  const double looseFiles = SizeOf(N) - childTotal;
   if (looseFiles > 0) {
     sections.Add(looseFiles, -1, QStringLiteral("ファイル"), N.Key());
     added = true;
@@ -219,8 +220,8 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
 
   sections.Sort(1);
   TreeNode* selected = oTreeView_->SelectedItem();
-  const double selectedSize = TagValue((selected != nullptr ? *selected : N).Tag());
-  const double rootSize = TagValue(oTreeView_->Nodes().Item(1).Tag());
+  const double selectedSize = SizeOf(selected != nullptr ? *selected : N);
+  const double rootSize = SizeOf(oTreeView_->Nodes().Item(1));
   if (lvwFolders_ != nullptr) {
     ListItemCollection& rows = lvwFolders_->ListItems();
     rows.Clear();

@@ -2,20 +2,12 @@
 #include <system_error>
 
 #include "DisplayText.h"
+#include "FolderKey.h"
 #include "cNodePopulater.h"
 
 QString cNodePopulater::FormatSize(double dSize) { return DisplayText::Size(dSize); }
 
-QString cNodePopulater::GetFolderName(const QString& sPath) {
-  const qsizetype n = sPath.size();
-  // The last character is the trailing "/" and is not looked at.
-  for (qsizetype p = n - 2; p >= 0; --p) {
-    if (sPath.at(p) == QLatin1Char('/')) {
-      return sPath.mid(p + 1, n - p - 2);
-    }
-  }
-  return sPath;
-}
+QString cNodePopulater::GetFolderName(const QString& sPath) { return FolderKey::Name(sPath).toString(); }
 
 FolderMark cNodePopulater::MarkOf(const FolderInfo::Marks& marks) {
   if (marks.otherFileSystem) {

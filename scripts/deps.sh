@@ -9,11 +9,12 @@ RIZUROZ_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config qt6-base-dev
   fonts-ipafont-gothic fonts-dejavu-core qt6-wayland
 )
-# The X desktop tests' window manager, clipboard reader and system-call tracer. The Wayland tests: a headless compositor with its X
-# server, its screenshot and key tools, and what the test's own virtual-pointer client is
-# built with. The accessibility test: the desktop's accessibility bus and its Python client.
+# The X desktop tests' window manager, its maximise request (wmctrl), clipboard reader and
+# system-call tracer (strace). The Wayland tests: a headless compositor with its X server,
+# its screenshot and key tools, and what the test's own virtual-pointer client is built
+# with. The accessibility test: the desktop's accessibility bus and its Python client.
 RIZUROZ_DESKTOP_TEST_PACKAGES=(
-  openbox xclip strace
+  openbox xclip wmctrl strace
   sway xwayland grim wtype libwayland-dev libwayland-bin
   dbus at-spi2-core python3-pyatspi
 )

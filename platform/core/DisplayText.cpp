@@ -56,6 +56,43 @@ QString DisplayText::Bytes(double bytes, const QLocale& locale) {
   return ExactBytes(static_cast<qulonglong>(bytes), locale);
 }
 
+QString DisplayText::Whole(unsigned __int128 value) {
+  char digits[40];
+  char* at = digits + sizeof digits;
+  do {
+    *--at = static_cast<char>('0' + static_cast<int>(value % 10));
+    value /= 10;
+  } while (value != 0);
+  return QString::fromLatin1(at, digits + sizeof digits - at);
+}
+
+std::optional<unsigned __int128> DisplayText::ParseWhole(QStringView text) {
+  constexpr qsizetype kMostDigits = 38;  // below 10^38 < 2^128: no overflow
+  if (text.isEmpty() || text.size() > kMostDigits || (text.size() > 1 && text.front() == QLatin1Char('0'))) {
+    return std::nullopt;
+  }
+  unsigned __int128 value = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < u'0' || u > u'9') {
+      return std::nullopt;
+    }
+    value = value * 10 + (u - u'0');
+  }
+  return value;
+}
+
+QString DisplayText::NodeText(QStringView name, double bytes, const QLocale& locale) {
+  QString text;
+  text.reserve(name.size() + 24);  // the marks, " [", the longest usual size text and "]"
+  // The name is isolated: its own direction marks cannot reorder the size text after it.
+  AppendIsolatedName(text, name);
+  text.append(QLatin1String(" ["));
+  AppendSize(text, bytes, locale);
+  text.append(QLatin1Char(']'));
+  return text;
+}
+
 QString DisplayText::Share(double ratio, const QLocale& locale) { return NumberPattern::Percent2(ratio, locale); }
 
 QString DisplayText::LegendLine(const QString& text, double share, const QLocale& locale) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Every text the program writes about sizes, shares and names, each rule in one place: the
@@ -31,6 +32,13 @@ class DisplayText {
   static QString Bytes(double bytes, const QLocale& locale = QLocale());
   // The same from the exact integer count, with no digit lost past 2^53.
   static QString ExactBytes(unsigned __int128 bytes, const QLocale& locale = QLocale());
+  // A whole number in plain decimal digits, as node tags hold sizes ("0", "14096").
+  static QString Whole(unsigned __int128 value);
+  // The canonical decimal text of a whole number (no sign, no leading zero but in "0", at
+  // most 38 digits) as its value; nothing for any other text.
+  static std::optional<unsigned __int128> ParseWhole(QStringView text);
+  // A folder node's text: the isolated shown name, " [", the size text and "]".
+  static QString NodeText(QStringView name, double bytes, const QLocale& locale = QLocale());
   // A row's share of a folder ("00.00%": "07.12%").
   static QString Share(double ratio, const QLocale& locale = QLocale());
   // A slice's line of the legend and of the chart's description: "ファイル:12.3%".

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // What a folder node shows beside its text, and explains in its tooltip and accessible
 // description: a folder that could not be read, a folder below which some could not be read
 // (a lighter mark), or the folder of another file system (counted as 0 bytes).
@@ -29,6 +31,9 @@ class TreeNode {
   // Free text the system keeps on the node (folder sizes as whole-number decimal text).
   virtual QString Tag() const = 0;
   virtual void SetTag(const QString& tag) = 0;
+  // The whole number the Tag holds, where the node keeps it as one (its Tag is then that
+  // number in decimal); nothing for a node that keeps its Tag as other text.
+  virtual std::optional<unsigned __int128> Bytes() const { return std::nullopt; }
   // Replaces the text given at Add (a folder's size measured again).
   virtual void SetText(const QString& text) = 0;
   // The 1-based index that TreeNodeCollection::Remove and Item take.

@@ -2,20 +2,39 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "DisplayText.h"
+#include "FolderKey.h"
 #include "TreeNode.h"
 
 // How Add places a node relative to another.
 enum class TreeRelationship { None = 0, Child = 4 };
 
 // A node for TreeNodeCollection::AddChildren: key, text, Tag, and whether it gets a keyless
-// placeholder child "FILLER".
+// placeholder child "FILLER". A folder node may be given by `name` and `bytes` instead (key
+// and text empty): its key is the parent's key, the name and "/", its text
+// DisplayText::NodeText of the name and size, and its Tag the size in decimal; a tree may
+// then keep the name and the number only.
 struct NewTreeNode {
   QString key;
   QString text;
   QString tag;
   bool filler = false;
+  QString name{};
+  unsigned __int128 bytes = 0;
+};
+
+// One child as TreeNodeCollection::ForEachChild hands it over.
+struct TreeChild {
+  QString key;
+  QString name;  // the last name of the key (FolderKey::Name)
+  std::optional<unsigned __int128> bytes;  // as TreeNode::Bytes
+  QString tag;   // the Tag, when `bytes` holds nothing
+  QString note;  // as TreeNode::Note
+  bool placeholder = false;  // the keyless "FILLER" child
 };
 
 // The node collection of a tree widget. Indices are 1-based and follow the order of adding.
@@ -37,11 +56,33 @@ class TreeNodeCollection {
   // throws KeyError, the nodes before it added; a missing relative throws before any.
   virtual void AddChildren(const QString& relative, std::vector<NewTreeNode> nodes) {
     for (NewTreeNode& node : nodes) {
+      if (node.key.isEmpty() && !node.name.isEmpty()) {
+        node.key = FolderKey::Child(relative, node.name);
+        node.text = DisplayText::NodeText(node.name, static_cast<double>(node.bytes));
+        node.tag = DisplayText::Whole(node.bytes);
+      }
       TreeNode& added = Add(relative, TreeRelationship::Child, node.key, node.text);
       added.SetTag(node.tag);
       if (node.filler) {
         Add(node.key, TreeRelationship::Child, QString(), TreeNode::kPlaceholder);
       }
+    }
+  }
+  // Calls `visit` for each child of `parent` in their order, as the walk from Child along
+  // Next would find them; a tree may hand them over without a node object each.
+  virtual void ForEachChild(TreeNode& parent, const std::function<void(const TreeChild&)>& visit) {
+    for (TreeNode* child = parent.Children() != 0 ? parent.Child() : nullptr; child != nullptr;
+         child = child->Next()) {
+      TreeChild each;
+      each.key = child->Key();
+      each.name = FolderKey::Name(each.key).toString();
+      each.bytes = child->Bytes();
+      if (!each.bytes) {
+        each.tag = child->Tag();
+      }
+      each.note = child->Note();
+      each.placeholder = child->Text() == TreeNode::kPlaceholder;
+      visit(each);
     }
   }
   // Throw KeyError for a missing index or key.

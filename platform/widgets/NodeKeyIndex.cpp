@@ -1,55 +1,54 @@
 #include "NodeKeyIndex.h"
 
-#include <QHashFunctions>
-
-#include "QtTreeNode.h"
+#include "QtTreeNodeCollection.h"
 
 namespace {
 constexpr std::size_t kFirstCapacity = 16;
 }  // namespace
 
-QtTreeNode* NodeKeyIndex::Find(const QString& key) const {
+std::uint64_t NodeKeyIndex::HashAt(std::uint32_t id) const { return nodes_.records_[id].hash; }
+
+std::uint32_t NodeKeyIndex::Find(const QString& key, std::uint64_t hash) const {
   if (count_ == 0) {
-    return nullptr;
+    return kNone;
   }
-  return slots_[SlotOf(key, qHash(key))].node;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = Home(hash); slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t id = slots_[slot] - 1;
+    if (HashAt(id) == hash && nodes_.Key(id) == key) {
+      return id;
+    }
+  }
+  return kNone;
 }
 
-QtTreeNode* NodeKeyIndex::Insert(QtTreeNode& node) {
-  // At most half full, so that probe runs stay short.
-  if ((count_ + 1) * 2 > slots_.size()) {
-    Grow();
-  }
-  const std::size_t hash = qHash(node.key_);
-  Entry& entry = slots_[SlotOf(node.key_, hash)];
-  if (entry.node != nullptr) {
-    return entry.node;
-  }
-  entry = Entry{hash, &node};
-  ++count_;
-  return nullptr;
+std::uint32_t NodeKeyIndex::Insert(std::uint32_t id, const QString& key) {
+  return InsertWith(id, HashAt(id), [&](std::uint32_t there) { return nodes_.Key(there) == key; });
 }
 
-void NodeKeyIndex::Erase(const QString& key) {
+void NodeKeyIndex::Erase(std::uint32_t id) {
   if (count_ == 0) {
     return;
   }
   const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = SlotOf(key, qHash(key));
-  if (slots_[hole].node == nullptr) {
+  std::size_t hole = Home(HashAt(id));
+  while (slots_[hole] != 0 && slots_[hole] != id + 1) {
+    hole = (hole + 1) & mask;
+  }
+  if (slots_[hole] == 0) {
     return;
   }
   // Backward-shift deletion: later entries of the run move into the hole when their home
   // slot does not lie between the hole and them, so no probe run is ever cut short.
-  for (std::size_t next = (hole + 1) & mask; slots_[next].node != nullptr; next = (next + 1) & mask) {
-    const std::size_t home = slots_[next].hash & mask;
+  for (std::size_t next = (hole + 1) & mask; slots_[next] != 0; next = (next + 1) & mask) {
+    const std::size_t home = Home(HashAt(slots_[next] - 1));
     const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
     if (!homeAfterHole) {
       slots_[hole] = slots_[next];
       hole = next;
     }
   }
-  slots_[hole] = Entry{};
+  slots_[hole] = 0;
   --count_;
 }
 
@@ -60,28 +59,18 @@ void NodeKeyIndex::Reserve(std::size_t count) {
 }
 
 void NodeKeyIndex::Clear() {
-  slots_.clear();
+  std::vector<std::uint32_t>().swap(slots_);
   count_ = 0;
 }
 
-std::size_t NodeKeyIndex::SlotOf(const QString& key, std::size_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
-  while (slots_[slot].node != nullptr &&
-         (slots_[slot].hash != hash || slots_[slot].node->key_ != key)) {
-    slot = (slot + 1) & mask;
-  }
-  return slot;
-}
-
 void NodeKeyIndex::Grow() {
-  std::vector<Entry> old(slots_.empty() ? kFirstCapacity : slots_.size() * 2);
+  std::vector<std::uint32_t> old(slots_.empty() ? kFirstCapacity : slots_.size() * 2);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
-  for (const Entry& entry : old) {
-    if (entry.node != nullptr) {
-      std::size_t slot = entry.hash & mask;
-      while (slots_[slot].node != nullptr) {
+  for (const std::uint32_t entry : old) {
+    if (entry != 0) {
+      std::size_t slot = Home(HashAt(entry - 1));
+      while (slots_[slot] != 0) {
         slot = (slot + 1) & mask;
       }
       slots_[slot] = entry;

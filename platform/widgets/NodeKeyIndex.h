@@ -3,37 +3,66 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
-class QtTreeNode;
+class QtTreeNodeCollection;
 
-// The key index of a tree's nodes: an open-addressing hash table of (hash, node) pairs that
-// compares keys exactly. Each entry keeps its key's hash, so growing never hashes a string
-// again and a probe compares strings only when the hashes match; entries need no allocation
-// of their own. The keys are the nodes' own, so a node must stay alive while it is indexed.
+// The key index of a tree's nodes: an open-addressing hash table of record ids. The hash of
+// each key lives in its node's record, so growing hashes no string again, and a probe builds
+// and compares a key only where the hashes match; a slot is four bytes.
 class NodeKeyIndex {
  public:
-  // The node with `key`, or nullptr.
-  QtTreeNode* Find(const QString& key) const;
-  // Indexes `node` under its key, unless a node with that key is there: returns that node
-  // then and changes nothing, else nullptr.
-  QtTreeNode* Insert(QtTreeNode& node);
-  void Erase(const QString& key);
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  explicit NodeKeyIndex(const QtTreeNodeCollection& nodes) : nodes_(nodes) {}
+
+  // The node with `key` (whose hash is `hash`), or kNone.
+  std::uint32_t Find(const QString& key, std::uint64_t hash) const;
+  // Indexes node `id` under `key` (its key, whose hash its record holds), unless a node with
+  // that key is there: returns that node then and changes nothing, else kNone.
+  std::uint32_t Insert(std::uint32_t id, const QString& key);
+  // The same for a node whose key would be built only to be compared: `sameKey` tells
+  // whether an indexed node has its key.
+  template <typename SameKey>
+  std::uint32_t InsertWith(std::uint32_t id, std::uint64_t hash, const SameKey& sameKey);
+  void Erase(std::uint32_t id);
   // Room for `count` more nodes without growing.
   void Reserve(std::size_t count);
   void Clear();
   std::size_t Count() const { return count_; }
 
  private:
-  struct Entry {
-    std::size_t hash = 0;
-    QtTreeNode* node = nullptr;
-  };
-
-  // The slot of `key`: its entry, or the empty slot where it would go.
-  std::size_t SlotOf(const QString& key, std::size_t hash) const;
+  std::uint64_t HashAt(std::uint32_t id) const;
+  // The home slot of a hash (its bits mixed: keys of one folder share long prefixes).
+  std::size_t Home(std::uint64_t hash) const {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return static_cast<std::size_t>(hash) & (slots_.size() - 1);
+  }
   void Grow();
 
-  std::vector<Entry> slots_;
+  const QtTreeNodeCollection& nodes_;
+  std::vector<std::uint32_t> slots_;  // id + 1; 0 for a free slot
   std::size_t count_ = 0;
 };
+
+template <typename SameKey>
+std::uint32_t NodeKeyIndex::InsertWith(std::uint32_t id, std::uint64_t hash, const SameKey& sameKey) {
+  // At most half full, so that probe runs stay short.
+  if ((count_ + 1) * 2 > slots_.size()) {
+    Grow();
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = Home(hash);
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t there = slots_[slot] - 1;
+    if (HashAt(there) == hash && sameKey(there)) {
+      return there;
+    }
+  }
+  slots_[slot] = id + 1;
+  ++count_;
+  return kNone;
+}

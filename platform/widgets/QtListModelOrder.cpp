@@ -6,6 +6,7 @@
 
 #include "DisplayText.h"
 #include "FileName.h"
+#include "FolderKey.h"
 #include "KeyError.h"
 #include "QtListModel.h"
 #include "TipText.h"
@@ -30,8 +31,7 @@ QString QtListModel::SortName(const Row& row) const {
     return row.name;
   }
   if (row.key.size() > 1 && row.key.endsWith(QLatin1Char('/'))) {
-    const qsizetype slash = row.key.lastIndexOf(QLatin1Char('/'), -2);
-    return row.key.mid(slash + 1, row.key.size() - slash - 2);
+    return FolderKey::Name(row.key).toString();
   }
   return row.text;
 }

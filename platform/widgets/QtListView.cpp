@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "MenuMark.h"
+
 QtListView::QtListView(QWidget* parent) : QTreeView(parent) {
   setModel(&model_);
   setRootIsDecorated(false);
@@ -57,7 +59,15 @@ void QtListView::contextMenuEvent(QContextMenuEvent* event) {
   }
   const QPoint global = byKey ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos();
   event->accept();
-  emit ContextMenu(model_.RowAt(index.row()).Key(), global);
+  const QString key = model_.RowAt(index.row()).Key();
+  MenuMark::Hold(*this, menuIndex_, index.siblingAtColumn(0), [&] { emit ContextMenu(key, global); });
+}
+
+void QtListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QTreeView::drawRow(painter, option, index);
+  if (menuIndex_.isValid() && index.row() == menuIndex_.row()) {
+    MenuMark::Paint(*painter, option.rect, palette());
+  }
 }
 
 void QtListView::paintEvent(QPaintEvent* event) {

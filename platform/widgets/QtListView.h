@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QString>
 #include <QTreeView>
@@ -23,9 +24,12 @@ class QtListView : public QTreeView, public ListView {
   void SetColumn(int column, const QString& header, int width);
   // The column the rows are sorted by, or -1 in the adding order.
   int SortColumn() const { return sortColumn_; }
+  // The view row (0-based) whose context menu is open, or -1.
+  int MenuRow() const { return menuIndex_.isValid() ? menuIndex_.row() : -1; }
 
  signals:
-  // The user asked for the context menu of the row whose key is `key`, at `global`.
+  // The user asked for the context menu of the row whose key is `key`, at `global`. The
+  // row is marked until the popup opened in the handler closes.
   void ContextMenu(const QString& key, QPoint global);
   // Enter on the current row, or a double-click on a row, asks to go to the row's folder.
   void RowActivated(const QString& key);
@@ -38,6 +42,7 @@ class QtListView : public QTreeView, public ListView {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
   void OnHeaderClicked(int column);
@@ -45,5 +50,6 @@ class QtListView : public QTreeView, public ListView {
 
   QtListModel model_;
   int sortColumn_ = -1;
+  QPersistentModelIndex menuIndex_;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -1,81 +1,226 @@
 #include "QtTreeNodeCollection.h"
 
-#include <QTreeWidgetItem>
-
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
+#include "FileName.h"
+#include "FolderKey.h"
 #include "KeyError.h"
 
+QtTreeNodeCollection::QtTreeNodeCollection(QObject* parent) : QAbstractItemModel(parent), keys_(*this) {}
+
+QtTreeNodeCollection::~QtTreeNodeCollection() = default;
+
 void QtTreeNodeCollection::Clear() {
+  beginResetModel();
   ForgetParent();
-  tree_.clear();
-  order_.clear();
+  handles_.clear();
+  // Released, not only emptied: a wide folder's nodes leave no room behind them.
+  std::vector<Record>().swap(records_);
+  std::vector<char>().swap(names_);
+  std::vector<std::vector<std::uint32_t>>().swap(lists_);
+  std::vector<std::uint32_t>().swap(top_);
+  std::vector<std::uint32_t>().swap(order_);
+  extras_.clear();
   keys_.Clear();
+  endResetModel();
 }
 
-TreeNode& QtTreeNodeCollection::Add(const QString& relative, TreeRelationship relationship,
-                                    const QString& key, const QString& text) {
-  QtTreeNode* parent = ParentFor(relative, relationship);
-  std::unique_ptr<QtTreeNode> node(new QtTreeNode(key, text));
-  if (!key.isEmpty() && keys_.Insert(*node) != nullptr) {
+std::uint64_t QtTreeNodeCollection::HashOf(QStringView key, std::uint64_t from) {
+  // FNV-1a over the UTF-16 units: a child's hash goes on from its parent's.
+  std::uint64_t hash = from;
+  for (const QChar c : key) {
+    hash = (hash ^ c.unicode()) * 1099511628211ULL;
+  }
+  return hash;
+}
+
+std::uint32_t QtTreeNodeCollection::NewRecord(std::uint32_t parent) {
+  if (records_.size() >= kNone - 1) {
+    throw std::length_error("too many tree nodes");
+  }
+  Record& record = records_.emplace_back();
+  record.parent = parent;
+  return static_cast<std::uint32_t>(records_.size() - 1);
+}
+
+std::uint32_t QtTreeNodeCollection::ChildAt(std::uint32_t parent, std::size_t row) const {
+  if (parent == kNone) {
+    return top_[row];
+  }
+  const Record& record = records_[parent];
+  return record.single ? record.children : lists_[record.children][row];
+}
+
+std::size_t QtTreeNodeCollection::ChildrenOf(std::uint32_t parent) const {
+  if (parent == kNone) {
+    return top_.size();
+  }
+  const Record& record = records_[parent];
+  if (record.children == kNone) {
+    return 0;
+  }
+  return record.single ? 1 : lists_[record.children].size();
+}
+
+void QtTreeNodeCollection::AppendChild(std::uint32_t parent, std::uint32_t id) {
+  records_[id].row = static_cast<std::uint32_t>(ChildrenOf(parent));
+  if (parent == kNone) {
+    top_.push_back(id);
+    return;
+  }
+  Record& record = records_[parent];
+  if (record.children == kNone) {
+    record.children = id;
+    record.single = true;
+    return;
+  }
+  if (record.single) {
+    const std::uint32_t only = record.children;
+    lists_.emplace_back(std::vector<std::uint32_t>{only});
+    record.children = static_cast<std::uint32_t>(lists_.size() - 1);
+    record.single = false;
+  }
+  lists_[record.children].push_back(id);
+}
+
+void QtTreeNodeCollection::RemoveChildAt(std::uint32_t parent, std::size_t row) {
+  std::vector<std::uint32_t>* list = nullptr;
+  if (parent == kNone) {
+    list = &top_;
+  } else {
+    Record& record = records_[parent];
+    if (record.single) {
+      record.children = kNone;
+      record.single = false;
+      return;
+    }
+    list = &lists_[record.children];
+  }
+  list->erase(list->begin() + static_cast<std::ptrdiff_t>(row));
+  for (std::size_t i = row; i < list->size(); ++i) {
+    records_[(*list)[i]].row = static_cast<std::uint32_t>(i);
+  }
+}
+
+QModelIndex QtTreeNodeCollection::IndexOfId(std::uint32_t id) const {
+  return id == kNone ? QModelIndex() : createIndex(static_cast<int>(records_[id].row), 0, static_cast<quintptr>(id));
+}
+
+TreeNode& QtTreeNodeCollection::Add(const QString& relative, TreeRelationship relationship, const QString& key,
+                                    const QString& text) {
+  const std::uint32_t parent = ParentFor(relative, relationship);
+  const std::uint64_t hash = key.isEmpty() ? 0 : HashOf(key);
+  if (!key.isEmpty() && keys_.Find(key, hash) != kNone) {
     throw KeyError::DuplicateKey(key);
   }
-  try {
-    order_.push_back(node.get());
-  } catch (...) {
-    keys_.Erase(key);
-    throw;
+  order_.reserve(order_.size() + 1);
+  const std::uint32_t id = NewRecord(parent);
+  Record& record = records_[id];
+  record.order = static_cast<std::uint32_t>(order_.size());
+  if (key.isEmpty() && text == TreeNode::kPlaceholder) {
+    record.kind = Kind::Placeholder;
+  } else {
+    record.kind = Kind::Given;
+    Extra& extra = ExtraOf(id);
+    extra.key = key;
+    extra.text = text;
+    extra.hasText = true;
   }
-  node->index_ = static_cast<int>(order_.size()) - 1;
-  Link(parent, *node);
-  return *node.release();
+  if (!key.isEmpty()) {
+    records_[id].hash = hash;
+    keys_.Insert(id, key);
+  }
+  order_.push_back(id);
+  const int row = static_cast<int>(ChildrenOf(parent));
+  beginInsertRows(IndexOfId(parent), row, row);
+  AppendChild(parent, id);
+  endInsertRows();
+  return Handle(id);
 }
 
 void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewTreeNode> nodes) {
-  QtTreeNode* parent = ParentFor(relative, TreeRelationship::Child);
+  const std::uint32_t parent = ParentFor(relative, TreeRelationship::Child);
+  const std::uint64_t parentHash = records_[parent].hash;
+  const QString parentKey = Key(parent);
   keys_.Reserve(nodes.size());
   order_.reserve(order_.size() + nodes.size() * 2);
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(nodes.size()));
-  QtTreeNode* previous = LastChildOf(parent);
-  // Enters the widget in one insertion: one signal to the views for all the nodes. Also
-  // when a node fails, so that those before it are in the widget as in the index.
+  records_.reserve(records_.size() + nodes.size());
+  // The records first, out of the model's sight; then one insertion for all the nodes, also
+  // when a node fails, so that those before it are in the model as in the index.
+  std::vector<std::uint32_t> added;
+  added.reserve(nodes.size());
   const auto enter = [&] {
-    if (items.isEmpty()) {
+    if (added.empty()) {
       return;
     }
-    if (parent != nullptr) {
-      parent->addChildren(items);
-    } else {
-      tree_.addTopLevelItems(items);
+    const auto first = static_cast<int>(ChildrenOf(parent));
+    beginInsertRows(IndexOfId(parent), first, first + static_cast<int>(added.size()) - 1);
+    for (const std::uint32_t id : added) {
+      AppendChild(parent, id);
     }
+    endInsertRows();
   };
   try {
     for (NewTreeNode& each : nodes) {
-      std::unique_ptr<QtTreeNode> node(new QtTreeNode(std::move(each.key), std::move(each.text), std::move(each.tag)));
-      std::unique_ptr<QtTreeNode> filler;
+      const bool byName = each.key.isEmpty() && !each.name.isEmpty();
+      QByteArray name;
+      if (byName) {
+        name = FileName::ToBytes(each.name);
+      }
+      std::uint32_t id = kNone;
+      if (byName && name.size() <= UINT16_MAX) {
+        const std::uint64_t hash = HashOf(u"/", HashOf(each.name, parentHash));
+        id = NewRecord(parent);
+        Record& record = records_[id];
+        record.kind = Kind::Folder;
+        record.hash = hash;
+        record.nameAt = static_cast<std::uint32_t>(names_.size());
+        record.nameLength = static_cast<std::uint16_t>(name.size());
+        names_.insert(names_.end(), name.constBegin(), name.constEnd());
+        record.bytesLow = static_cast<std::uint64_t>(each.bytes);
+        record.bytesHigh = static_cast<std::uint64_t>(each.bytes >> 64);
+        record.sized = true;
+        const std::uint32_t there = keys_.InsertWith(id, hash, [&](std::uint32_t other) {
+          return Key(other) == FolderKey::Child(parentKey, each.name);
+        });
+        if (there != kNone) {
+          names_.resize(records_[id].nameAt);
+          records_.pop_back();
+          throw KeyError::DuplicateKey(FolderKey::Child(parentKey, each.name));
+        }
+      } else {
+        if (byName) {
+          each.key = FolderKey::Child(parentKey, each.name);
+          each.text = DisplayText::NodeText(each.name, static_cast<double>(each.bytes));
+          each.tag = DisplayText::Whole(each.bytes);
+        }
+        const std::uint64_t hash = each.key.isEmpty() ? 0 : HashOf(each.key);
+        if (!each.key.isEmpty() && keys_.Find(each.key, hash) != kNone) {
+          throw KeyError::DuplicateKey(each.key);
+        }
+        id = NewRecord(parent);
+        records_[id].hash = hash;
+        Extra& extra = ExtraOf(id);
+        extra.key = std::move(each.key);
+        extra.text = std::move(each.text);
+        extra.hasText = true;
+        SetTag(id, each.tag);
+        if (!extra.key.isEmpty()) {
+          keys_.Insert(id, extra.key);
+        }
+      }
+      records_[id].order = static_cast<std::uint32_t>(order_.size());
+      order_.push_back(id);
+      added.push_back(id);
       if (each.filler) {
-        filler.reset(new QtTreeNode(QString(), TreeNode::kPlaceholder));
+        // Under its node before that enters the model: no model signal of its own.
+        const std::uint32_t filler = NewRecord(id);
+        records_[filler].kind = Kind::Placeholder;
+        records_[filler].order = static_cast<std::uint32_t>(order_.size());
+        order_.push_back(filler);
+        AppendChild(id, filler);
       }
-      if (!node->key_.isEmpty() && keys_.Insert(*node) != nullptr) {
-        throw KeyError::DuplicateKey(node->key_);
-      }
-      node->index_ = static_cast<int>(order_.size());
-      order_.push_back(node.get());
-      node->previous_ = previous;
-      if (previous != nullptr) {
-        previous->next_ = node.get();
-      }
-      previous = node.get();
-      if (filler) {
-        // Under its node before that enters the widget: no model signal of its own.
-        filler->index_ = static_cast<int>(order_.size());
-        order_.push_back(filler.get());
-        node->addChild(filler.release());
-      }
-      items.append(node.release());
     }
   } catch (...) {
     enter();
@@ -88,55 +233,106 @@ TreeNode& QtTreeNodeCollection::Item(int index) {
   if (index < 1 || index > Count()) {
     throw KeyError::MissingPosition(index);
   }
-  return *order_[static_cast<std::size_t>(index - 1)];
+  return Handle(order_[static_cast<std::size_t>(index - 1)]);
 }
 
 TreeNode& QtTreeNodeCollection::Item(const QString& key) {
-  QtTreeNode* node = keys_.Find(key);
-  if (node == nullptr) {
+  const std::uint32_t id = key.isEmpty() ? kNone : keys_.Find(key, HashOf(key));
+  if (id == kNone) {
     throw KeyError::MissingKey(key);
   }
-  return *node;
+  return Handle(id);
 }
 
 void QtTreeNodeCollection::Remove(int index) {
-  auto* node = static_cast<QtTreeNode*>(&Item(index));
+  if (index < 1 || index > Count()) {
+    throw KeyError::MissingPosition(index);
+  }
+  const std::uint32_t id = order_[static_cast<std::size_t>(index - 1)];
+  const std::uint32_t parent = records_[id].parent;
+  const int row = static_cast<int>(records_[id].row);
   ForgetParent();
-  MarkSubtree(*node);
-  std::erase_if(order_, [this](QtTreeNode* each) {
-    if (each->removing_ && !each->key_.isEmpty()) {
-      keys_.Erase(each->key_);
+  beginRemoveRows(IndexOfId(parent), row, row);
+  // An explicit stack: folder trees can be deeper than the call stack should go.
+  std::vector<std::uint32_t> pending{id};
+  while (!pending.empty()) {
+    const std::uint32_t each = pending.back();
+    pending.pop_back();
+    for (std::size_t i = 0, n = ChildrenOf(each); i < n; ++i) {
+      pending.push_back(ChildAt(each, i));
     }
-    return each->removing_;
-  });
+    Record& record = records_[each];
+    if (record.hash != 0) {
+      keys_.Erase(each);
+    }
+    if (!record.single && record.children != kNone) {
+      std::vector<std::uint32_t>().swap(lists_[record.children]);
+    }
+    record.removed = true;
+    handles_.erase(each);
+    extras_.erase(each);
+  }
+  RemoveChildAt(parent, static_cast<std::size_t>(row));
+  std::erase_if(order_, [this](std::uint32_t each) { return records_[each].removed; });
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    order_[i]->index_ = static_cast<int>(i);
+    records_[order_[i]].order = static_cast<std::uint32_t>(i);
   }
-  if (node->previous_ != nullptr) {
-    node->previous_->next_ = node->next_;
-  }
-  if (node->next_ != nullptr) {
-    node->next_->previous_ = node->previous_;
-  }
-  // The item leaves its parent and deletes its children as it goes.
-  delete node;
+  endRemoveRows();
 }
 
-QtTreeNode* QtTreeNodeCollection::ParentFor(const QString& relative, TreeRelationship relationship) {
+void QtTreeNodeCollection::ForEachChild(TreeNode& parent, const std::function<void(const TreeChild&)>& visit) {
+  const auto* node = dynamic_cast<const QtTreeNode*>(&parent);
+  if (node == nullptr || &node->Nodes() != this) {
+    TreeNodeCollection::ForEachChild(parent, visit);
+    return;
+  }
+  const std::uint32_t id = node->Id();
+  QString parentKey;
+  bool parentKeyMade = false;
+  for (std::size_t i = 0, n = ChildrenOf(id); i < n; ++i) {
+    const std::uint32_t child = ChildAt(id, i);
+    const Record& record = records_[child];
+    const Extra* extra = record.extra ? FindExtra(child) : nullptr;
+    TreeChild each;
+    if (record.kind == Kind::Folder) {
+      if (!parentKeyMade) {
+        parentKey = Key(id);
+        parentKeyMade = true;
+      }
+      each.name = Name(child);
+      each.key = FolderKey::Child(parentKey, each.name);
+    } else if (extra != nullptr) {
+      each.key = extra->key;
+      each.name = FolderKey::Name(each.key).toString();
+    }
+    each.bytes = BytesOf(child);
+    if (!each.bytes && extra != nullptr) {
+      each.tag = extra->tag;
+    }
+    if (extra != nullptr) {
+      each.note = extra->note;
+    }
+    each.placeholder = record.kind == Kind::Placeholder ||
+                       (extra != nullptr && extra->hasText && extra->text == TreeNode::kPlaceholder);
+    visit(each);
+  }
+}
+
+std::uint32_t QtTreeNodeCollection::ParentFor(const QString& relative, TreeRelationship relationship) {
   if (relationship == TreeRelationship::None) {
     if (!relative.isEmpty()) {
       throw std::invalid_argument("a relative node needs the child relationship");
     }
-    return nullptr;
+    return kNone;
   }
   // A folder's children come one after another under the same parent, usually in the very
   // same string: the same characters in memory need no hash lookup.
-  if (lastParent_ != nullptr && relative.size() == lastRelative_.size() &&
+  if (lastParent_ != kNone && relative.size() == lastRelative_.size() &&
       (relative.constData() == lastRelative_.constData() || relative == lastRelative_)) {
     return lastParent_;
   }
-  QtTreeNode* parent = keys_.Find(relative);
-  if (parent == nullptr) {
+  const std::uint32_t parent = relative.isEmpty() ? kNone : keys_.Find(relative, HashOf(relative));
+  if (parent == kNone) {
     throw KeyError::MissingKey(relative);
   }
   lastRelative_ = relative;
@@ -144,43 +340,7 @@ QtTreeNode* QtTreeNodeCollection::ParentFor(const QString& relative, TreeRelatio
   return parent;
 }
 
-void QtTreeNodeCollection::Link(QtTreeNode* parent, QtTreeNode& node) {
-  node.previous_ = LastChildOf(parent);
-  if (node.previous_ != nullptr) {
-    node.previous_->next_ = &node;
-  }
-  if (parent != nullptr) {
-    parent->addChild(&node);
-  } else {
-    tree_.addTopLevelItem(&node);
-  }
-}
-
-QtTreeNode* QtTreeNodeCollection::LastChildOf(QtTreeNode* parent) const {
-  if (parent != nullptr) {
-    const int count = parent->childCount();
-    return count > 0 ? QtTreeNode::From(parent->child(count - 1)) : nullptr;
-  }
-  const int count = tree_.topLevelItemCount();
-  return count > 0 ? QtTreeNode::From(tree_.topLevelItem(count - 1)) : nullptr;
-}
-
-void QtTreeNodeCollection::MarkSubtree(QtTreeNode& node) {
-  // An explicit stack: folder trees can be deeper than the call stack should go.
-  std::vector<QTreeWidgetItem*> pending{&node};
-  while (!pending.empty()) {
-    QTreeWidgetItem* item = pending.back();
-    pending.pop_back();
-    if (QtTreeNode* each = QtTreeNode::From(item)) {
-      each->removing_ = true;
-    }
-    for (int i = 0; i < item->childCount(); ++i) {
-      pending.push_back(item->child(i));
-    }
-  }
-}
-
 void QtTreeNodeCollection::ForgetParent() {
   lastRelative_.clear();
-  lastParent_ = nullptr;
+  lastParent_ = kNone;
 }

@@ -11,12 +11,14 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include "MenuMark.h"
 #include "TipText.h"
 
-QtTreeView::QtTreeView(QWidget* parent) : QTreeWidget(parent), nodes_(*this) {
-  setColumnCount(1);
+QtTreeView::QtTreeView(QWidget* parent) : QTreeView(parent) {
+  setModel(&nodes_);
   setHeaderHidden(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
   // The column is as wide as the tree or its widest shown node, whichever is wider, and the
   // tree scrolls sideways, so that a node at any depth can be read. Fitted once after a run
@@ -27,20 +29,20 @@ QtTreeView::QtTreeView(QWidget* parent) : QTreeWidget(parent), nodes_(*this) {
   fitColumn_.setInterval(0);
   connect(&fitColumn_, &QTimer::timeout, this, &QtTreeView::FitColumn);
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-    connect(model(), signal, &fitColumn_, qOverload<>(&QTimer::start));
+    connect(&nodes_, signal, &fitColumn_, qOverload<>(&QTimer::start));
   }
-  connect(model(), &QAbstractItemModel::modelReset, &fitColumn_, qOverload<>(&QTimer::start));
-  connect(this, &QTreeWidget::itemCollapsed, &fitColumn_, qOverload<>(&QTimer::start));
+  connect(&nodes_, &QAbstractItemModel::modelReset, &fitColumn_, qOverload<>(&QTimer::start));
+  connect(this, &QTreeView::collapsed, &fitColumn_, qOverload<>(&QTimer::start));
   keyRest_.setSingleShot(true);
   keyRest_.setInterval(kKeyRestMs);
   connect(&keyRest_, &QTimer::timeout, this, &QtTreeView::OnKeyRest);
-  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     fitColumn_.start();
-    if (QtTreeNode* node = QtTreeNode::From(item)) {
+    if (TreeNode* node = nodes_.NodeAt(index)) {
       emit Expand(*node);
     }
   });
-  connect(this, &QTreeWidget::itemClicked, this, &QtTreeView::OnItemClicked);
+  connect(this, &QTreeView::clicked, this, &QtTreeView::OnClicked);
 }
 
 void QtTreeView::FitColumn() {
@@ -48,35 +50,41 @@ void QtTreeView::FitColumn() {
 }
 
 void QtTreeView::resizeEvent(QResizeEvent* event) {
-  QTreeWidget::resizeEvent(event);
+  QTreeView::resizeEvent(event);
   fitColumn_.start();
 }
 
 TreeNode* QtTreeView::SelectedItem() {
-  const QList<QTreeWidgetItem*> selected = selectedItems();
-  return selected.isEmpty() ? nullptr : QtTreeNode::From(selected.first());
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? nullptr : nodes_.NodeAt(selected.first());
 }
 
 void QtTreeView::Collapse(TreeNode& node) {
-  auto* item = dynamic_cast<QTreeWidgetItem*>(&node);
-  if (item != nullptr && item->isExpanded()) {
-    collapseItem(item);
+  const QModelIndex index = nodes_.IndexOf(node);
+  if (index.isValid() && isExpanded(index)) {
+    collapse(index);
   }
 }
 
 void QtTreeView::Reveal(TreeNode& node) {
-  auto* item = dynamic_cast<QTreeWidgetItem*>(&node);
-  if (item == nullptr) {
+  const QModelIndex index = nodes_.IndexOf(node);
+  if (!index.isValid()) {
     return;
   }
   keyRest_.stop();
-  for (QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent()) {
-    if (!up->isExpanded()) {
-      up->setExpanded(true);
+  // From the top down, as each opening may add the children below it.
+  std::vector<QPersistentModelIndex> path;
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+    path.emplace_back(up);
+  }
+  for (auto up = path.rbegin(); up != path.rend(); ++up) {
+    if (up->isValid() && !isExpanded(*up)) {
+      expand(*up);
     }
   }
-  setCurrentItem(item);
-  scrollToItem(item);
+  const QModelIndex shown = nodes_.IndexOf(node);
+  setCurrentIndex(shown);
+  scrollTo(shown);
 }
 
 namespace {
@@ -88,16 +96,10 @@ QStringView ShownName(const QString& text) {
   }
   return name;
 }
-
-// The visible item after `item`, round to the first after the last.
-QTreeWidgetItem* NextVisible(const QTreeWidget& tree, QTreeWidgetItem* item) {
-  QTreeWidgetItem* next = item != nullptr ? tree.itemBelow(item) : nullptr;
-  return next != nullptr ? next : tree.topLevelItem(0);
-}
 }  // namespace
 
 void QtTreeView::keyboardSearch(const QString& search) {
-  if (search.isEmpty() || topLevelItemCount() == 0) {
+  if (search.isEmpty() || nodes_.rowCount() == 0) {
     return;
   }
   const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
@@ -106,49 +108,54 @@ void QtTreeView::keyboardSearch(const QString& search) {
   // One letter again and again steps through the names with that letter.
   const bool sameLetter = typed_.size() > 1 && typed_.count(typed_.at(0)) == typed_.size();
   const QString wanted = sameLetter ? typed_.left(1) : typed_;
+  // The visible node after `index`, round to the first after the last.
+  const auto nextVisible = [this](const QModelIndex& index) {
+    const QModelIndex next = index.isValid() ? indexBelow(index) : QModelIndex();
+    return next.isValid() ? next : nodes_.index(0, 0);
+  };
   // A new search, or the same letter again, starts after the current node; a longer one may
   // stay on it.
-  QTreeWidgetItem* from = currentItem();
-  QTreeWidgetItem* item = goesOn && !sameLetter && from != nullptr ? from : NextVisible(*this, from);
-  for (QTreeWidgetItem* first = item; item != nullptr;) {
-    if (ShownName(item->text(0)).startsWith(wanted, Qt::CaseInsensitive)) {
-      setCurrentItem(item);
-      scrollToItem(item);
+  const QModelIndex from = currentIndex();
+  QModelIndex index = goesOn && !sameLetter && from.isValid() ? from : nextVisible(from);
+  for (const QModelIndex first = index; index.isValid();) {
+    if (ShownName(index.data().toString()).startsWith(wanted, Qt::CaseInsensitive)) {
+      setCurrentIndex(index);
+      scrollTo(index);
       return;
     }
-    item = NextVisible(*this, item);
-    if (item == first) {
+    index = nextVisible(index);
+    if (index == first) {
       return;
     }
   }
 }
 
-void QtTreeView::OnItemClicked(QTreeWidgetItem* item) {
-  QtTreeNode* node = QtTreeNode::From(item);
+void QtTreeView::OnClicked(const QModelIndex& index) {
+  TreeNode* node = nodes_.NodeAt(index);
   if (node == nullptr) {
     return;
   }
   keyRest_.stop();  // the click shows this node; a selection moved by keys before it is stale
   // A control-click can take the selection off in single-selection mode; the handler
   // relies on the clicked node being the selected one.
-  if (!item->isSelected()) {
-    setCurrentItem(item);
+  if (!selectionModel()->isSelected(index)) {
+    setCurrentIndex(index);
   }
   emit NodeClick(*node);
 }
 
 void QtTreeView::keyPressEvent(QKeyEvent* event) {
-  const QTreeWidgetItem* before = currentItem();
-  QTreeWidget::keyPressEvent(event);  // moves the selection, type-ahead search included
-  if (currentItem() != before && currentItem() != nullptr) {
+  const QModelIndex before = currentIndex();
+  QTreeView::keyPressEvent(event);  // moves the selection, type-ahead search included
+  if (currentIndex() != before && currentIndex().isValid()) {
     keyRest_.start();  // restarted by every further move
   }
 }
 
 void QtTreeView::OnKeyRest() {
-  QTreeWidgetItem* item = currentItem();
-  QtTreeNode* node = QtTreeNode::From(item);
-  if (node != nullptr && item->isSelected()) {
+  const QModelIndex index = currentIndex();
+  TreeNode* node = nodes_.NodeAt(index);
+  if (node != nullptr && selectionModel()->isSelected(index)) {
     emit KeySelect(*node);
   }
 }
@@ -160,7 +167,7 @@ void QtTreeView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QTreeWidget::mousePressEvent(event);
+  QTreeView::mousePressEvent(event);
 }
 
 void QtTreeView::mouseReleaseEvent(QMouseEvent* event) {
@@ -168,7 +175,7 @@ void QtTreeView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QTreeWidget::mouseReleaseEvent(event);
+  QTreeView::mouseReleaseEvent(event);
 }
 
 void QtTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -176,50 +183,56 @@ void QtTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QTreeWidget::mouseDoubleClickEvent(event);
+  QTreeView::mouseDoubleClickEvent(event);
 }
 
 void QtTreeView::contextMenuEvent(QContextMenuEvent* event) {
   const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
-  QTreeWidgetItem* item = byKey ? currentItem() : itemAt(event->pos());
-  QtTreeNode* node = QtTreeNode::From(item);
+  const QModelIndex index = byKey ? currentIndex() : indexAt(event->pos());
+  TreeNode* node = nodes_.NodeAt(index);
   if (node == nullptr) {
     event->ignore();
     return;
   }
-  const QPoint global = byKey ? viewport()->mapToGlobal(visualItemRect(item).center()) : event->globalPos();
+  const QPoint global = byKey ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos();
   event->accept();
-  emit ContextMenu(*node, global);
+  MenuMark::Hold(*this, menuIndex_, index, [&] { emit ContextMenu(*node, global); });
+}
+
+void QtTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QTreeView::drawRow(painter, option, index);
+  if (menuIndex_.isValid() && index == menuIndex_) {
+    MenuMark::Paint(*painter, option.rect, palette());
+  }
 }
 
 bool QtTreeView::viewportEvent(QEvent* event) {
   if (event->type() != QEvent::ToolTip) {
-    return QTreeWidget::viewportEvent(event);
+    return QTreeView::viewportEvent(event);
   }
   const auto* help = static_cast<QHelpEvent*>(event);
-  QTreeWidgetItem* item = itemAt(help->pos());
-  const QtTreeNode* node = QtTreeNode::From(item);
-  const QString note = node != nullptr ? node->Note() : QString();
-  const bool cutOff = item != nullptr && TextCutOff(item);
-  if (item == nullptr || (!cutOff && note.isEmpty())) {
+  const QModelIndex index = indexAt(help->pos());
+  const QString note = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+  const bool cutOff = index.isValid() && TextCutOff(index);
+  if (!index.isValid() || (!cutOff && note.isEmpty())) {
     QToolTip::hideText();
     event->ignore();
     return true;
   }
   // The whole text where it is cut off, and what the node's mark means.
-  QString tip = cutOff ? item->text(0) : QString();
+  QString tip = cutOff ? index.data().toString() : QString();
   if (!note.isEmpty()) {
     tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + note;
   }
-  QToolTip::showText(help->globalPos(), TipText::ForToolTip(tip), viewport(), visualItemRect(item));
+  QToolTip::showText(help->globalPos(), TipText::ForToolTip(tip), viewport(), visualRect(index));
   return true;
 }
 
-bool QtTreeView::TextCutOff(QTreeWidgetItem* item) const {
-  const QRect cell = visualItemRect(item);
+bool QtTreeView::TextCutOff(const QModelIndex& index) const {
+  const QRect cell = visualRect(index);
   // Nodes carry no font of their own. The item view's style leaves this margin on either side of the text.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const int needed = fontMetrics().horizontalAdvance(item->text(0)) + 2 * margin;
+  const int needed = fontMetrics().horizontalAdvance(index.data().toString()) + 2 * margin;
   const int shown = std::min(cell.right() + 1, viewport()->width()) - std::max(cell.left(), 0);
   return needed > shown;
 }

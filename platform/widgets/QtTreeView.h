@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "QtTreeNodeCollection.h"
 #include "TreeNode.h"
 #include "TreeView.h"
 
-// The folder tree: a one-column QTreeWidget without header, single selection, unsorted, whose
-// items are the nodes of Nodes(). A node whose text does not fit shows it whole as a tooltip.
-// The right button never moves the selection: it asks for the node's context menu.
-class QtTreeView : public QTreeWidget, public TreeView {
+// The folder tree: a one-column QTreeView without header, single selection, unsorted, over
+// its own QtTreeNodeCollection, whose nodes are the rows. A node whose text does not fit
+// shows it whole as a tooltip. The right button never moves the selection: it asks for the
+// node's context menu, and the node stays marked while that menu is open.
+class QtTreeView : public QTreeView, public TreeView {
   Q_OBJECT
 
  public:
@@ -29,6 +31,13 @@ class QtTreeView : public QTreeWidget, public TreeView {
   // scrolls to it. A pending KeySelect is dropped.
   void Reveal(TreeNode& node);
 
+  // The model index of one of the tree's nodes, and the node at a model index (nullptr for
+  // an invalid one).
+  QModelIndex IndexOf(const TreeNode& node) const { return nodes_.IndexOf(node); }
+  TreeNode* NodeAt(const QModelIndex& index) const { return nodes_.NodeAt(index); }
+  // The node whose context menu is open, or nullptr.
+  TreeNode* MenuNode() const { return nodes_.NodeAt(menuIndex_); }
+
   // Type-ahead: moves to the next visible node whose name starts with what was typed, case-blind;
   // keys typed within the application's keyboard input interval add to it, and one letter
   // typed again and again goes on to the next name with that letter. Qt's own search reads
@@ -44,6 +53,7 @@ class QtTreeView : public QTreeWidget, public TreeView {
   // rested for kKeyRestMs; `node` is the selected node. A run of key presses raises it once.
   void KeySelect(TreeNode& node);
   // The user asked for the context menu of `node` (right button or menu key), at `global`.
+  // The node is marked until the popup opened in the handler closes.
   void ContextMenu(TreeNode& node, QPoint global);
 
  protected:
@@ -54,18 +64,20 @@ class QtTreeView : public QTreeWidget, public TreeView {
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  void OnItemClicked(QTreeWidgetItem* item);
+  void OnClicked(const QModelIndex& index);
   void OnKeyRest();
   // The column as wide as the viewport or the widest shown node.
   void FitColumn();
-  // Whether the item's text is cut off where it is shown.
-  bool TextCutOff(QTreeWidgetItem* item) const;
+  // Whether the node's text is cut off where it is shown.
+  bool TextCutOff(const QModelIndex& index) const;
 
   QtTreeNodeCollection nodes_;
   QTimer keyRest_;
   QTimer fitColumn_;
   QString typed_;
   QElapsedTimer typedAt_;
+  QPersistentModelIndex menuIndex_;
 };

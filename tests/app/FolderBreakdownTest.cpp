@@ -221,7 +221,7 @@ TEST_F(FolderBreakdown, ScreenshotOfTheWholeWindow) {
   tree.File("tiny/d", 100000);
   tree.File("loose", 400000);
   ChooseFolder(tree.RootKey());
-  window->trvFolders->expandItem(ItemOf(tree.RootKey()));
+  window->trvFolders->expand(ItemOf(tree.RootKey()));
   ClickNode(tree.RootKey());
   const QString folder = QStringLiteral(RIZUROZ_BUILD_DIR "/screenshots");
   QDir().mkpath(folder);

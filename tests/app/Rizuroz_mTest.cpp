@@ -19,8 +19,10 @@ using MainWindow = WindowFixture;
 TEST_F(MainWindow, ControlsSitWhereTheTableSaysInTabOrder) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Rizuroz"));
   EXPECT_EQ(window->size(), WindowLayout::kClient);
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  // It opens at the design's size and can be resized and maximised.
+  EXPECT_EQ(window->minimumSize(), WindowLayout::kMinimum);
+  EXPECT_GT(window->maximumSize().width(), 10000);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
   // Every control of the layout table is there, where the table puts it.
@@ -100,8 +102,8 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   EXPECT_EQ(lastStart, QDir::currentPath());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
-  ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
-  QTreeWidgetItem* top = window->trvFolders->topLevelItem(0);
+  ASSERT_EQ(window->trvFolders->model()->rowCount(), 1);
+  const ShownNode top = TopNode(*window->trvFolders);
   EXPECT_EQ(top->text(0),
             Iso(FileName::ForDisplay(root.split('/', Qt::SkipEmptyParts).last())) + InUserLocale(" [1.6 kb]"));
   EXPECT_FALSE(top->isExpanded());
@@ -111,8 +113,8 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
 
   // The user opens Music twice: its level is added once.
   for (int round = 0; round < 2; ++round) {
-    window->trvFolders->expandItem(ItemOf(root + "Music/"));
-    window->trvFolders->collapseItem(ItemOf(root + "Music/"));
+    window->trvFolders->expand(ItemOf(root + "Music/"));
+    window->trvFolders->collapse(ItemOf(root + "Music/"));
   }
   EXPECT_EQ(ChildTexts(root + "Music/"), QStringList{Iso("Rock") + InUserLocale(" [1.5 kb]")});
 
@@ -133,11 +135,11 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   // does; nothing of the first folder's breakdown stays.
   ChooseFolder(root + "Music/");
   EXPECT_NE(window->oNodePopulater(), populater);
-  EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), Iso("Music") + InUserLocale(" [1.5 kb]"));
-  EXPECT_EQ(window->trvFolders->topLevelItemCount(), 1);
+  EXPECT_EQ(TopNode(*window->trvFolders)->text(0), Iso("Music") + InUserLocale(" [1.5 kb]"));
+  EXPECT_EQ(window->trvFolders->model()->rowCount(), 1);
   ASSERT_NE(window->trvFolders->SelectedItem(), nullptr);
   EXPECT_EQ(window->trvFolders->SelectedItem()->Key(), root + "Music/");
-  EXPECT_FALSE(window->trvFolders->topLevelItem(0)->isExpanded());
+  EXPECT_FALSE(TopNode(*window->trvFolders)->isExpanded());
   EXPECT_EQ(Rows(), QStringList{Iso("Rock") + InUserLocale("|1.5 kb|100.00%|100.00%")});
   EXPECT_NE(window->picGraph->Image(), chart);
 }
@@ -276,7 +278,7 @@ TEST_F(MainWindowLaterMeasurement, RequestsStopTheMeasurement) {
     if (c.click) {
       ClickNode(root + "a/");
     } else {
-      window->trvFolders->expandItem(ItemOf(root + "a/"));
+      window->trvFolders->expand(ItemOf(root + "a/"));
     }
     const bool ends = c.request != Request::Escape;
     EXPECT_TRUE(lister.requestTaken.load()) << "the request arrived during the measurement";
@@ -292,7 +294,7 @@ TEST_F(MainWindowLaterMeasurement, RequestsStopTheMeasurement) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     if (!ends) {
       // The next expansion measures again, to its end.
-      window->trvFolders->expandItem(ItemOf(root + "a/"));
+      window->trvFolders->expand(ItemOf(root + "a/"));
       EXPECT_EQ(ChildTexts(root + "a/"),
                 (QStringList{Iso("late") + InUserLocale(" [2.0 kb]"), Iso("old") + InUserLocale(" [10 bytes]")}));
     }

@@ -128,7 +128,7 @@ TEST_F(WindowBrowse, ClickingAFoldersSliceGoesToItsNodeAndFilesGoNowhere) {
   EXPECT_EQ(Selected(), root + "b/");
   EXPECT_TRUE(ItemOf(root)->isExpanded()) << "the path to the folder opens";
   EXPECT_EQ(Names(), (QStringList{"x", "ファイル"}));
-  EXPECT_FALSE(window->trvFolders->visualItemRect(ItemOf(root + "b/")).isEmpty());
+  EXPECT_FALSE(window->trvFolders->visualRect(ItemOf(root + "b/")).isEmpty());
 
   // In b: x is 1/3, its own files 2/3. "ファイル" stays where it is.
   const QStringList before = Rows();
@@ -223,8 +223,8 @@ TEST_F(WindowBrowse, TheFolderMenuOfTreeAndListShowsOrCopiesThePath) {
 
   // The tree: a right-click on c leaves b selected and shown.
   QtTreeView* trv = window->trvFolders;
-  trv->expandItem(ItemOf(root));
-  const QPoint onC = trv->visualItemRect(ItemOf(root + "c/")).center();
+  trv->expand(ItemOf(root));
+  const QPoint onC = trv->visualRect(ItemOf(root + "c/")).center();
   QTest::mouseClick(trv->viewport(), Qt::RightButton, Qt::NoModifier, onC);
   QContextMenuEvent onTree(QContextMenuEvent::Mouse, onC, trv->viewport()->mapToGlobal(onC));
   QApplication::sendEvent(trv->viewport(), &onTree);

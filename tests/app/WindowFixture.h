@@ -8,6 +8,7 @@
 #include "FileName.h"
 #include "FontSetup.h"
 #include "QtTreeNode.h"
+#include "ShownNode.h"
 #include "Rizuroz_B.h"
 #include "Rizuroz_m.h"
 #include "ShownText.h"
@@ -50,15 +51,13 @@ class WindowFixture : public ::testing::Test {
     ClickButton(window->Cmd_Folder);
   }
 
-  QTreeWidgetItem* ItemOf(const QString& key) {
-    return dynamic_cast<QTreeWidgetItem*>(&window->trvFolders->Nodes().Item(key));
-  }
+  ShownNode ItemOf(const QString& key) { return NodeOf(*window->trvFolders, window->trvFolders->Nodes().Item(key)); }
 
   void ClickNode(const QString& key) {
-    QTreeWidgetItem* item = ItemOf(key);
+    const ShownNode item = ItemOf(key);
     QtTreeView* tree = window->trvFolders;
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    tree->scrollTo(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(item).center());
   }
 
   // Rows of the breakdown list as "name|size|share|share of root".
@@ -74,7 +73,7 @@ class WindowFixture : public ::testing::Test {
 
   QStringList ChildTexts(const QString& key) {
     QStringList texts;
-    QTreeWidgetItem* item = ItemOf(key);
+    const ShownNode item = ItemOf(key);
     for (int i = 0; i < item->childCount(); ++i) {
       texts.append(item->child(i)->text(0));
     }

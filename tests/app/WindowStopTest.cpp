@@ -119,19 +119,29 @@ class WindowStop : public WindowFixture {
     tree.File("docs/old/c", 50);
     ChooseFolder(tree.RootKey());
     ClickNode(tree.RootKey());
-    window->trvFolders->expandItem(ItemOf(tree.RootKey()));
-    window->trvFolders->expandItem(ItemOf(tree.RootKey() + "Music/"));
+    window->trvFolders->expand(ItemOf(tree.RootKey()));
+    window->trvFolders->expand(ItemOf(tree.RootKey() + "Music/"));
     ASSERT_EQ(Rows().size(), 2);
   }
 
   Shown Now() {
     Shown shown;
-    QTreeWidget* view = window->trvFolders;
-    for (QTreeWidgetItemIterator it(view); *it != nullptr; ++it) {
-      auto* node = dynamic_cast<TreeNode*>(*it);
-      shown.nodes.append(node->Key() + '|' + (*it)->text(0) + '|' + ((*it)->isExpanded() ? "open" : "closed"));
+    QtTreeView* view = window->trvFolders;
+    // Every node in the order the view lists them, open or not.
+    std::vector<QModelIndex> pending;
+    for (int row = view->model()->rowCount() - 1; row >= 0; --row) {
+      pending.push_back(view->model()->index(row, 0));
     }
-    shown.current = view->currentItem() != nullptr ? view->currentItem()->text(0) : QString();
+    while (!pending.empty()) {
+      const QModelIndex at = pending.back();
+      pending.pop_back();
+      shown.nodes.append(view->NodeAt(at)->Key() + '|' + at.data().toString() + '|' +
+                         (view->isExpanded(at) ? "open" : "closed"));
+      for (int row = view->model()->rowCount(at) - 1; row >= 0; --row) {
+        pending.push_back(view->model()->index(row, 0, at));
+      }
+    }
+    shown.current = view->currentIndex().data().toString();
     shown.rows = Rows();
     for (int i = 0; i < window->List2->ListCount(); ++i) {
       shown.legend.append(window->List2->List(i));
@@ -204,7 +214,7 @@ TEST_F(WindowStop, EscapeDuringTheScanKeepsEverythingAsItWas) {
   EXPECT_EQ(programEnds, 0);
 
   // The old populater still serves the tree: docs opens, and a click breaks it down.
-  window->trvFolders->expandItem(ItemOf(tree.RootKey() + "docs/"));
+  window->trvFolders->expand(ItemOf(tree.RootKey() + "docs/"));
   EXPECT_EQ(ChildTexts(tree.RootKey() + "docs/"), QStringList{Iso("old") + InUserLocale(" [50 bytes]")});
   ClickNode(tree.RootKey() + "docs/");
   EXPECT_EQ(Rows(), (QStringList{Iso("old") + InUserLocale("|50 bytes|33.33%|02.29%"),
@@ -215,8 +225,8 @@ TEST_F(WindowStop, EscapeDuringTheScanKeepsEverythingAsItWas) {
   lister.action = {};
   lister.waitForStop = false;
   ChooseFolder(next.RootKey());
-  ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
-  EXPECT_EQ(window->trvFolders->topLevelItem(0)->childCount(), 4);
+  ASSERT_EQ(window->trvFolders->model()->rowCount(), 1);
+  EXPECT_EQ(TopNode(*window->trvFolders)->childCount(), 4);
   EXPECT_NE(window->oNodePopulater(), before.populater);
   EXPECT_EQ(window->lbl_Folder->text(), Iso(FileName::ForDisplay(next.RootKey())));
 }
@@ -252,7 +262,7 @@ TEST_F(WindowStop, OtherInputIsDroppedDuringTheScan) {
   whilePicking = [&] { ++picks; };
   lister.waitForStop = false;
   QtTreeView* view = window->trvFolders;
-  const QPoint docs = view->visualItemRect(ItemOf(tree.RootKey() + "docs/")).center();
+  const QPoint docs = view->visualRect(ItemOf(tree.RootKey() + "docs/")).center();
   lister.action = [this, view, docs] {
     ClickButton(window->Cmd_Folder);
     window->trvFolders->setFocus();
@@ -268,8 +278,8 @@ TEST_F(WindowStop, OtherInputIsDroppedDuringTheScan) {
   EXPECT_EQ(picks, 1);
   EXPECT_EQ(programEnds, 0);
   EXPECT_TRUE(window->isVisible());
-  ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
-  EXPECT_EQ(window->trvFolders->topLevelItem(0)->childCount(), 4) << "the scan ran to its end";
+  ASSERT_EQ(window->trvFolders->model()->rowCount(), 1);
+  EXPECT_EQ(TopNode(*window->trvFolders)->childCount(), 4) << "the scan ran to its end";
   EXPECT_NE(Rows(), rows) << "the new root's breakdown replaced the old";
   ASSERT_NE(window->trvFolders->SelectedItem(), nullptr);
   EXPECT_EQ(window->trvFolders->SelectedItem()->Key(), next.RootKey()) << "no click moved the selection";
@@ -284,7 +294,7 @@ TEST_F(WindowStop, CloseDuringTheScanStopsItAndEndsTheProgram) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ChooseFolder(tree.RootKey());
-    const QString shownRoot = window->trvFolders->topLevelItem(0)->text(0);
+    const QString shownRoot = TopNode(*window->trvFolders)->text(0);
     const int endsBefore = programEnds;
     lister.Reset();
     const auto close = [this] { window->close(); };
@@ -299,8 +309,8 @@ TEST_F(WindowStop, CloseDuringTheScanStopsItAndEndsTheProgram) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(programEnds, endsBefore + 1);
     EXPECT_EQ(window->oNodePopulater(), nullptr) << "let go of as the program ends";
-    ASSERT_EQ(window->trvFolders->topLevelItemCount(), 1);
-    EXPECT_EQ(window->trvFolders->topLevelItem(0)->text(0), shownRoot) << "the scan was stopped";
+    ASSERT_EQ(window->trvFolders->model()->rowCount(), 1);
+    EXPECT_EQ(TopNode(*window->trvFolders)->text(0), shownRoot) << "the scan was stopped";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     whilePicking = {};
   }

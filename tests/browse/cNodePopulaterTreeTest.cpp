@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
+
 #include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
@@ -178,11 +180,11 @@ TEST(PopulaterMarks, UnreadFoldersAndTheirAncestorsAreMarked) {
     EXPECT_TRUE(node.Text().endsWith(QLatin1Char(']'))) << c.folder.constData();
   }
   EXPECT_EQ(populater.UnreadFolders(), 2u);
-  // The widget shows the mark as the item's icon and says it to a screen reader.
-  auto* item = dynamic_cast<QTreeWidgetItem*>(&view.Nodes().Item(FileName::FromBytes(tree.Root() + "p/locked/")));
-  ASSERT_NE(item, nullptr);
-  EXPECT_FALSE(item->icon(0).isNull());
-  EXPECT_EQ(item->data(0, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("could not be read: Permission denied"));
+  // The widget shows the mark as the node's icon and says it to a screen reader.
+  const QModelIndex item = view.IndexOf(view.Nodes().Item(FileName::FromBytes(tree.Root() + "p/locked/")));
+  ASSERT_TRUE(item.isValid());
+  EXPECT_FALSE(item.data(Qt::DecorationRole).value<QIcon>().isNull());
+  EXPECT_EQ(item.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("could not be read: Permission denied"));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #   folder is scanned, never the picker's start folder (30,000 entries) nor a folder on the
 #   way to it, and its root's breakdown shows
 #   without a click; a second pick replaces it with the new root's;
-# - typing the start of a name in the tree moves to that folder, whose breakdown follows;
+# - a completed pick leaves the keyboard in the tree, on the new root: Right, Down and
+#   typing the start of a name move through it with no Tab nor click, and the breakdown
+#   follows; a cancelled pick leaves the focus on the folder button;
 # - Enter and a double-click on a folder's row of the list go into the folder, Backspace
 #   and Alt+Left back to its parent; the list and the chart show the keyboard focus;
 # - the tree scrolls sideways once a folder deep down is open.
@@ -70,8 +72,19 @@ rest_pointer
 wait_chart "beta, picked with its whole path typed at once" "$YELLOW" "$YELLOW"
 echo "the typed folder is picked on one core, and its breakdown shows"
 
-# Escape in the picker, then a press without moving the pointer opens it again.
+# Escape in the picker leaves the focus where the press put it, on the folder button: Space
+# opens the picker again. Escape once more, then a press without moving the pointer opens it
+# again.
 open_picker 1
+wait_focus "$picker"
+xdotool key Escape
+wait_window_gone "Select a folder."
+wait_focus "$main"
+keys space
+find_window "Select a folder." || fail "Space after a cancelled pick opened no picker (the focus left the folder button)"
+picker=$window
+window=$main
+echo "a cancelled pick leaves the focus on the folder button"
 wait_focus "$picker"
 xdotool key Escape
 wait_window_gone "Select a folder."
@@ -103,10 +116,13 @@ wait_window_gone "Select a folder." || fail "the picker did not take $fixture"
 rest_pointer
 wait_chart "the root, picked second" "$YELLOW" "$BLUE"
 
-# Type-ahead in the tree: the root opened, then "gam" and "be".
-click_at 40 48 1
-rest_pointer
-keys Right
+# The keyboard is in the tree, on the new root, with no Tab nor click: Right opens it, Down
+# goes to alpha (its files only), Down again to beta. Then type-ahead: "gam" and "be".
+keys Right Down
+wait_chart "alpha, Right and Down right after the pick" "$RED" "$RED"
+keys Down
+wait_chart "beta, Down from alpha" "$YELLOW" "$YELLOW"
+echo "after the pick Right and Down move in the tree with no Tab"
 keys g a m
 wait_chart "gamma, typed in the tree" "$RED" "$RED"
 # Keys within the keyboard input interval (0.4 s) make one name: the next one waits it out.
@@ -147,9 +163,9 @@ echo "the chart and the list show the keyboard focus"
 deep="$work/deep/top"
 mkdir -p "$deep/$(printf 'level-with-a-long-name-%s/' a b c d e f g h i j k l)"
 truncate -s 1M "$deep/$(printf 'level-with-a-long-name-%s/' a b c d e f g h i j k l)file.bin"
+# Picked with the pointer: the keys go to the new tree without a click in it.
 pick_folder "$deep" 1
 region_shot 8 520 241 17 1 "$work/tree-bottom.png"
-click_at 40 48 1
 rest_pointer
 for level in $(seq 1 12); do
   keys Right Right  # open the node, then down to its child

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program as a user starts it, on its own X display: its window titled
-# "Rizuroz" has a 593 x 569 client area, cannot be maximised, carries the program's icon,
-# and its Exit button ends the program with code 0 within a few seconds.
+# "Rizuroz" opens with a 593 x 569 client area, can be resized and maximised, carries the
+# program's icon, and its Exit button ends the program with code 0 within a few seconds.
 # Then the picture README opens with: a small sample folder picked (which shows its root's
 # breakdown) and its root opened, so that the tree, the list and the pie chart are on screen. The window must match
 # REFERENCE (docs/rizuroz-window.png) within a small tolerance; the new screenshot and
@@ -14,7 +14,7 @@ source "$(dirname "$0")/x11.sh"
 program=$1
 start_xvfb
 real_window_check "$program"
-echo "real window: size, fixed size, icon and Exit button as expected"
+echo "real window: size, size hints, icon and Exit button as expected"
 [ $# -eq 3 ] || exit 0
 reference=$2
 shots=$3

@@ -56,6 +56,11 @@ start_accessibility_bus
 start_program "$program"
 find_window Rizuroz
 pick_folder "$sample/open" 1
+# The pick left the keyboard in the tree; the next pick's press takes it to the folder
+# button, and a failed pick leaves it there: the views to compare with are without it.
+region_shot 8 40 241 497 1 "$work/tree-focused.png"
+keys shift+Tab shift+Tab
+wait_region_changes 8 40 241 497 1 "$work/tree-focused.png" || fail "the tree showed no keyboard focus after the pick"
 shoot_views before
 pick_folder "$sample/locked" 1 started
 find_message_box

@@ -60,7 +60,13 @@ pick_folder "$first" 1 started
 wait_until "the first folder's tree never showed" bash -c \
   "import -window $window $work/shot.png && [ \"\$(convert $work/shot.png -crop 120x10+30+43 -colorspace Gray -format '%[fx:minima<0.5]' info:)\" = 1 ]"
 wait_until "the label still shows progress after the first scan" eval '! progress_shown'
-tree_picture "$work/tree-first.png"
+# A completed pick leaves the keyboard in the tree; the next pick's press takes it to the
+# folder button, and a stopped pick leaves it there. The tree to compare with is the tree
+# without the focus.
+tree_picture "$work/tree-focused.png"
+keys shift+Tab shift+Tab
+wait_until "the tree showed no keyboard focus after the first pick" eval \
+  'tree_picture "$work/tree-first.png" && ! same_picture "$work/tree-focused.png" "$work/tree-first.png"'
 
 # Escape during the scan; the window has the keyboard back from the picker by itself.
 echo "$SECONDS s: Escape during a scan"

@@ -77,6 +77,9 @@ output HEADLESS-1 resolution ${OUTPUT_WIDTH}x${OUTPUT_HEIGHT} position 0 0
 default_border none
 default_floating_border none
 focus_follows_mouse no
+# A tiling compositor tiles a window that can be resized; the main window floats, as on a
+# desktop, so that it opens at its own size.
+for_window [title="^Rizuroz\$"] floating enable
 EOF
 chmod 644 "$work/sway.conf"
 
@@ -273,8 +276,56 @@ mkdir -p "$shots"
 as_user grim - >"$shots/$mode.png"
 echo "slice tooltip shown (screenshot: $shots/$mode.png)"
 
-# Exit: the hover face first, as a hand arrives, then the click ends the program.
-point_at 558 20
+# pie_colour X Y: the colour of client pixel X, Y as "r,g,b".
+pie_colour() {
+  shot "$1" "$2" 1 1 "$work/pixel.png"
+  convert "$work/pixel.png" -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
+}
+
+# resized W H WHAT: once the window is W x H, the chart lies where the layout puts it (a
+# square of the design's share of the width or the height, whichever is less, 8 pixels from
+# the right edge) and is drawn again at that size: its two slices (small, a quarter from
+# angle 0 clockwise, then big) show halfway out and the big one nine tenths out, the
+# background past the rim. Saves the output as SCREENSHOT_DIR/$mode-WHAT.png.
+resized() {
+  local want_w=$1 want_h=$2 what=$3 deadline=$((SECONDS + STEP_SECONDS)) side by_w by_h cx0 cy0 r big small
+  until wait_window Rizuroz >/dev/null && [ "$w" -eq "$want_w" ] && [ "$h" -eq "$want_h" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window is ${w}x$h, not ${want_w}x$want_h ($what)"
+    sleep 0.2
+  done
+  by_w=$((((w - 23) * 329 + 285) / 570))
+  by_h=$((((h - 72) * 329 + 248) / 497))
+  side=$((by_w < by_h ? by_w : by_h))
+  cx0=$((w - 8 - side + side / 2))
+  cy0=$((40 + side / 2))
+  r=$(awk -v h=$((side / 2)) 'BEGIN {v = h * 0.7; f = int(v); if (v - f > 0.5 || (v - f == 0.5 && f % 2)) f++; print f}')
+  # The small slice at 45 degrees, the big one at 135 and at 180 near the rim.
+  small="$((cx0 + r * 45 / 100)) $((cy0 + r * 45 / 100))"
+  big="$((cx0 - r * 45 / 100)) $((cy0 + r * 45 / 100))"
+  deadline=$((SECONDS + STEP_SECONDS))
+  # shellcheck disable=SC2086 # the coordinates are meant to split
+  until [ "$(pie_colour $big)" != "0,0,0" ] && [ "$(pie_colour $small)" != "0,0,0" ] &&
+    [ "$(pie_colour $big)" != "$(pie_colour $small)" ] && [ "$(pie_colour $((cx0 - r * 9 / 10)) "$cy0")" = "$(pie_colour $big)" ] &&
+    [ "$(pie_colour $((cx0 - r - (side / 2 - r) / 2)) "$cy0")" = "0,0,0" ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      as_user grim - >"$shots/$mode-$what-failed.png"
+      fail "the chart was not drawn again as a ${side}-pixel square ($what, ${w}x$h at $wx,$wy; $shots/$mode-$what-failed.png)"
+    fi
+    sleep 0.2
+  done
+  as_user grim - >"$shots/$mode-$what.png"
+  echo "$what: window ${w}x$h, chart drawn again at ${side}x$side, pie radius $r (screenshot: $shots/$mode-$what.png)"
+}
+
+# Resized, then fullscreen (the whole output), through the compositor.
+as_user swaymsg '[title="^Rizuroz$"]' resize set 900 700 >/dev/null
+resized 900 700 resized
+as_user swaymsg '[title="^Rizuroz$"]' fullscreen enable >/dev/null
+resized "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT" fullscreen
+
+# Exit, at its place 8 pixels from the right edge: the hover face first, as a hand arrives,
+# then the click ends the program.
+point_at $((w - 35)) 20
 pointer click
 deadline=$((SECONDS + STEP_SECONDS))
 while kill -0 "$program_pid" 2>/dev/null; do

@@ -64,13 +64,14 @@ require_tools() {
   done
 }
 
-# Starts Xvfb on a display of its own, the screen large enough for the window at scale
-# factor 2, and the window manager on it.
+# start_xvfb [SCREEN]: starts Xvfb on a display of its own, the screen (WxHxD) by default
+# large enough for the window at scale factor 2, and the window manager on it.
 start_xvfb() {
   require_tools Xvfb xdotool xwininfo xprop import compare openbox
   # shellcheck source=scripts/xvfb.sh
   source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
-  rizuroz_start_xvfb "$work" 2560x1600x24 "$STEP_SECONDS" timeout $((STEP_SECONDS * 12)) || fail "no virtual screen"
+  rizuroz_start_xvfb "$work" "${1:-2560x1600x24}" "$STEP_SECONDS" timeout $((STEP_SECONDS * 12)) ||
+    fail "no virtual screen"
   xvfb_pid=$rizuroz_xvfb_pid
   rizuroz_start_window_manager "$work" "$STEP_SECONDS" timeout $((STEP_SECONDS * 12)) || fail "no window manager"
   wm_pid=$rizuroz_wm_pid
@@ -157,25 +158,27 @@ check_client_size() {
   fi
 }
 
-# check_not_maximisable SCALE: the size hints pin the size (minimum = maximum = client
-# size), and the Motif hints, where given, offer neither a maximise function nor button.
-check_not_maximisable() {
+# check_resizable SCALE: the size hints let the window grow without bound and shrink to
+# its minimum (297 x 285 logical pixels), and the Motif hints, where given, offer the
+# maximise function and button.
+check_resizable() {
   local scale=$1 hints min max expected motif
-  expected="$((CLIENT_WIDTH * scale))x$((CLIENT_HEIGHT * scale))"
+  expected="$((297 * scale))x$((285 * scale))"
   hints=$(xprop -id "$window" WM_NORMAL_HINTS)
   min=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
   max=$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
-  if [ "$min" != "$expected" ] || [ "$max" != "$expected" ]; then
-    fail "size hints allow resizing (minimum '${min}', maximum '${max}', expected $expected): $hints"
+  [ "$min" = "$expected" ] || fail "minimum size '${min}', expected $expected: $hints"
+  if [ -n "$max" ] && { [ "${max%x*}" -lt 16000 ] || [ "${max#*x}" -lt 16000 ]; }; then
+    fail "the size hints bound the window's size to $max: $hints"
   fi
   motif=$(xprop -id "$window" -notype _MOTIF_WM_HINTS)
   if [[ $motif =~ =\ *(0x[0-9a-f]+),\ *(0x[0-9a-f]+),\ *(0x[0-9a-f]+) ]]; then
     local flags=${BASH_REMATCH[1]} functions=${BASH_REMATCH[2]} decorations=${BASH_REMATCH[3]}
-    if (((flags & 0x1) != 0)) && motif_offers "$functions" 0x10; then
-      fail "Motif hints offer the maximise function: $motif"
+    if (((flags & 0x1) != 0)) && ! motif_offers "$functions" 0x10; then
+      fail "Motif hints offer no maximise function: $motif"
     fi
-    if (((flags & 0x2) != 0)) && motif_offers "$decorations" 0x40; then
-      fail "Motif hints offer a maximise button: $motif"
+    if (((flags & 0x2) != 0)) && ! motif_offers "$decorations" 0x40; then
+      fail "Motif hints offer no maximise button: $motif"
     fi
   fi
 }
@@ -395,7 +398,7 @@ real_window_check() {
   start_program "$program"
   find_window Rizuroz
   check_client_size 1
-  check_not_maximisable 1
+  check_resizable 1
   check_window_icon
   click_exit_and_expect_success 1
 }

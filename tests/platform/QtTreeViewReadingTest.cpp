@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidgetItem>
 
 #include "QtTreeView.h"
+#include "ShownNode.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST_F(QtTreeViewReading, TypeAheadMovesToTheNextNameStartingWithTheKeys) {
   }
   view.expandAll();
   view.setFocus();
-  view.setCurrentItem(dynamic_cast<QTreeWidgetItem*>(&nodes.Item("/u/aclocal/")));
+  view.setCurrentIndex(NodeOf(view, nodes.Item("/u/aclocal/")));
   const struct {
     const char* keys;
     const char* selected;
@@ -71,11 +71,11 @@ TEST_F(QtTreeViewReading, DeepNodesCanBeScrolledIntoView) {
     key = child;
   }
   view.expandAll();
-  auto* deepest = dynamic_cast<QTreeWidgetItem*>(&nodes.Item(key));
+  const ShownNode deepest = NodeOf(view, nodes.Item(key));
   ASSERT_TRUE(QTest::qWaitFor([&] { return view.horizontalScrollBar()->maximum() > 0; }, 5000));
-  EXPECT_GE(view.visualItemRect(deepest).left(), view.viewport()->width()) << "out of sight at first";
+  EXPECT_GE(view.visualRect(deepest).left(), view.viewport()->width()) << "out of sight at first";
   view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
-  const QRect shown = view.visualItemRect(deepest);
+  const QRect shown = view.visualRect(deepest);
   EXPECT_GE(shown.left(), 0);
   EXPECT_LE(shown.left() + view.fontMetrics().horizontalAdvance(deepest->text(0)), view.viewport()->width());
 }

@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
-#include <QTreeWidgetItem>
 
 #include <functional>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "KeyError.h"
 #include "QtTreeNode.h"
 #include "QtTreeView.h"
+#include "ShownNode.h"
 #include "WidgetInput.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(QtTreeViewTest, ABatchOfChildrenIsAddedAsOneByOne) {
   EXPECT_EQ(nodes.Item("/r/e/").Children(), 0);
   EXPECT_EQ(nodes.Item("/r/f/").Tag(), "7");
   // The widget shows them under their parent, the placeholder under its node.
-  QTreeWidgetItem* root = view.topLevelItem(0);
+  const ShownNode root = TopNode(view);
   ASSERT_EQ(root->childCount(), 6);
   EXPECT_EQ(root->child(3)->text(0), "d");
   EXPECT_EQ(root->child(3)->child(0)->text(0), "FILLER");
@@ -100,7 +100,7 @@ TEST_F(QtTreeViewTest, ABatchStopsAtAUsedKeyAndNeedsItsParent) {
   EXPECT_EQ(view.Nodes().Count(), 6);
   EXPECT_EQ(view.Nodes().Item(6).Key(), "/r/d/");
   EXPECT_EQ(Siblings(view.Nodes().Item(1).Child()), QStringList({"a", "b", "c", "d"}));
-  EXPECT_EQ(view.topLevelItem(0)->childCount(), 4);
+  EXPECT_EQ(TopNode(view)->childCount(), 4);
   std::vector<NewTreeNode> twice{{"/r/x/", "x", "1", false}, {"/r/x/", "x", "1", false}};
   EXPECT_EQ(ErrorOf([&] { view.Nodes().AddChildren("/r/", std::move(twice)); }), KeyError::Kind::DuplicateKey);
   EXPECT_EQ(view.Nodes().Count(), 7);
@@ -112,8 +112,8 @@ TEST_F(QtTreeViewTest, ABatchStopsAtAUsedKeyAndNeedsItsParent) {
 TEST_F(QtTreeViewTest, AddBuildsTheWidgetTreeInAddingOrder) {
   AddSample();
   ASSERT_EQ(nodes.Count(), 5);
-  ASSERT_EQ(view.topLevelItemCount(), 1);
-  QTreeWidgetItem* root = view.topLevelItem(0);
+  ASSERT_EQ(view.model()->rowCount(), 1);
+  const ShownNode root = TopNode(view);
   EXPECT_EQ(root->text(0), "r");
   ASSERT_EQ(root->childCount(), 3);
   EXPECT_EQ(root->child(2)->text(0), "c");
@@ -155,7 +155,7 @@ TEST_F(QtTreeViewTest, FailedAddsChangeNothing) {
   EXPECT_EQ(ErrorOf([&] { Add("/r/none/", kChild, "/r/none/x/", "x"); }), KeyError::Kind::MissingKey);
   EXPECT_THROW(Add("/r/", kTop, "/r/d/", "d"), std::invalid_argument);
   EXPECT_EQ(nodes.Count(), 5);
-  EXPECT_EQ(view.topLevelItem(0)->childCount(), 3);
+  EXPECT_EQ(TopNode(view)->childCount(), 3);
   EXPECT_EQ(nodes.Item("/r/b/").Text(), "b");
   // The failed keys are free: adding them now works.
   EXPECT_EQ(Add("/r/", kChild, "/r/d/", "d").Index(), 6);
@@ -188,7 +188,7 @@ TEST_F(QtTreeViewTest, RemoveTakesTheSubtreeAndRenumbers) {
   EXPECT_EQ(nodes.Item("/r/c/").Index(), 3);
   EXPECT_EQ(ErrorOf([&] { nodes.Item("/r/a/a1/"); }), KeyError::Kind::MissingKey);
   EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"b", "c"}));
-  EXPECT_EQ(view.topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(TopNode(view)->childCount(), 2);
   // The removed keys can be used again; a new node goes after the remaining last child.
   Add("/r/", kChild, "/r/a/", "a");
   EXPECT_EQ(Siblings(nodes.Item(1).Child()), QStringList({"b", "c", "a"}));
@@ -231,10 +231,10 @@ TEST_F(QtTreeViewTest, ManyRemovalsKeepEveryOtherKeyFindable) {
 
 TEST_F(QtTreeViewTest, ClearEmptiesTheTreeAndRestartsTheNumbering) {
   AddSample();
-  view.setCurrentItem(view.topLevelItem(0));
+  view.setCurrentIndex(TopNode(view));
   nodes.Clear();
   EXPECT_EQ(nodes.Count(), 0);
-  EXPECT_EQ(view.topLevelItemCount(), 0);
+  EXPECT_EQ(view.model()->rowCount(), 0);
   EXPECT_EQ(view.SelectedItem(), nullptr);
   EXPECT_EQ(ErrorOf([&] { nodes.Item("/r/"); }), KeyError::Kind::MissingKey);
   EXPECT_EQ(Add({}, kTop, "/r/", "r").Index(), 1);
@@ -251,7 +251,7 @@ TEST_F(QtTreeViewTest, UndecodableBytesShowAsReplacementCharacters) {
   const QString name = QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(" [1.0 kb]");
   TreeNode& node = Add({}, kTop, QStringLiteral("/caf") + QChar(0xDCE9) + '/', name);
   EXPECT_EQ(node.Text(), name);
-  EXPECT_EQ(view.topLevelItem(0)->text(0), QStringLiteral("caf\uFFFD [1.0 kb]"));
+  EXPECT_EQ(TopNode(view)->text(0), QStringLiteral("caf\uFFFD [1.0 kb]"));
 }
 
 class QtTreeViewInputTest : public QtTreeViewTest {
@@ -263,8 +263,8 @@ class QtTreeViewInputTest : public QtTreeViewTest {
   }
 
   QPoint CentreOf(const QString& key) {
-    auto* item = dynamic_cast<QTreeWidgetItem*>(&nodes.Item(key));
-    return view.visualItemRect(item).center();
+    const ShownNode item = NodeOf(view, nodes.Item(key));
+    return view.visualRect(item).center();
   }
 };
 
@@ -279,14 +279,14 @@ TEST_F(QtTreeViewInputTest, OpeningANodeRaisesExpandAndMayReplaceItsChildren) {
     Add(node.Key(), kChild, "/r/x/", "x");
     Add(node.Key(), kChild, "/r/y/", "y");
   });
-  view.setCurrentItem(view.topLevelItem(0));
+  view.setCurrentIndex(TopNode(view));
   widget_input::Key(view, Qt::Key_Right);
   QApplication::processEvents();
   ASSERT_EQ(expanded.size(), 1u);
   EXPECT_EQ(expanded[0], &nodes.Item("/r/"));
-  EXPECT_TRUE(view.topLevelItem(0)->isExpanded());
+  EXPECT_TRUE(TopNode(view)->isExpanded());
   EXPECT_EQ(Siblings(nodes.Item("/r/").Child()), QStringList({"x", "y"}));
-  EXPECT_TRUE(view.visualItemRect(view.topLevelItem(0)->child(1)).isValid());
+  EXPECT_TRUE(view.visualRect(TopNode(view)->child(1)).isValid());
 }
 
 TEST_F(QtTreeViewInputTest, ClickRaisesNodeClickWithTheNodeSelected) {
@@ -315,11 +315,11 @@ TEST_F(QtTreeViewInputTest, ClickOnTheExpandButtonExpandsWithoutNodeClick) {
   int clicks = 0;
   QObject::connect(&view, &QtTreeView::Expand, [&] { ++expands; });
   QObject::connect(&view, &QtTreeView::NodeClick, [&] { ++clicks; });
-  const QRect row = view.visualItemRect(view.topLevelItem(0));
+  const QRect row = view.visualRect(TopNode(view));
   widget_input::Click(*view.viewport(), QPoint(row.left() - view.indentation() / 2, row.center().y()));
   EXPECT_EQ(expands, 1);
   EXPECT_EQ(clicks, 0);
-  EXPECT_TRUE(view.topLevelItem(0)->isExpanded());
+  EXPECT_TRUE(TopNode(view)->isExpanded());
 }
 
 // Keys that move the selection raise KeySelect once, after the selection rested.
@@ -341,7 +341,7 @@ TEST_F(QtTreeViewInputTest, KeysSelectOnceTheSelectionRests) {
   view.setFocus();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    view.setCurrentItem(dynamic_cast<QTreeWidgetItem*>(&nodes.Item(c.start)));  // not by a key
+    view.setCurrentIndex(NodeOf(view, nodes.Item(c.start)));  // not by a key
     std::vector<TreeNode*> selected;
     const QMetaObject::Connection connection =
         QObject::connect(&view, &QtTreeView::KeySelect, [&](TreeNode& node) { selected.push_back(&node); });
@@ -364,16 +364,16 @@ TEST_F(QtTreeViewInputTest, AClickOrARevealDropsAPendingKeySelect) {
   AddSample();
   int keySelects = 0;
   QObject::connect(&view, &QtTreeView::KeySelect, [&] { ++keySelects; });
-  view.setCurrentItem(view.topLevelItem(0));
+  view.setCurrentIndex(TopNode(view));
   view.setFocus();
   widget_input::Key(view, Qt::Key_Right);  // opens r
   widget_input::Key(view, Qt::Key_Down);
   widget_input::Click(*view.viewport(), CentreOf("/r/c/"));
   widget_input::Key(view, Qt::Key_Up);
   // Reveal opens the path to a1 and selects it.
-  view.collapseItem(view.topLevelItem(0)->child(0));
+  view.collapse(TopNode(view)->child(0));
   view.Reveal(nodes.Item("/r/a/a1/"));
-  EXPECT_TRUE(view.topLevelItem(0)->child(0)->isExpanded());
+  EXPECT_TRUE(TopNode(view)->child(0)->isExpanded());
   EXPECT_EQ(view.SelectedItem(), &nodes.Item("/r/a/a1/"));
   QTest::qWait(3 * QtTreeView::kKeyRestMs);
   EXPECT_EQ(keySelects, 0);
@@ -382,7 +382,7 @@ TEST_F(QtTreeViewInputTest, AClickOrARevealDropsAPendingKeySelect) {
 TEST_F(QtTreeViewInputTest, TheRightButtonKeepsTheSelectionAndAsksForTheMenu) {
   AddSample();
   view.expandAll();
-  view.setCurrentItem(view.topLevelItem(0)->child(1));  // b
+  view.setCurrentIndex(TopNode(view)->child(1));  // b
   std::vector<TreeNode*> menus;
   std::vector<QPoint> places;
   QObject::connect(&view, &QtTreeView::ContextMenu, [&](TreeNode& node, QPoint global) {
@@ -395,9 +395,9 @@ TEST_F(QtTreeViewInputTest, TheRightButtonKeepsTheSelectionAndAsksForTheMenu) {
   QTest::mousePress(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
   QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
   QTest::mouseDClick(view.viewport(), Qt::RightButton, Qt::NoModifier, CentreOf("/r/a/"));
-  EXPECT_TRUE(view.topLevelItem(0)->child(0)->isExpanded()) << "a right double-click neither closes";
+  EXPECT_TRUE(TopNode(view)->child(0)->isExpanded()) << "a right double-click neither closes";
   QTest::mouseDClick(view.viewport(), Qt::RightButton, Qt::NoModifier, CentreOf("/r/"));
-  EXPECT_TRUE(view.topLevelItem(0)->isExpanded()) << "nor opens";
+  EXPECT_TRUE(TopNode(view)->isExpanded()) << "nor opens";
   EXPECT_EQ(view.SelectedItem(), &nodes.Item("/r/b/"));
   EXPECT_EQ(clicks, 0);
   menus.clear();  // whether the platform sent a menu event with the press is its own affair
