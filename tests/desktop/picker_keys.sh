@@ -43,11 +43,13 @@ pick_at_once() {
         [ "$SECONDS" -lt "$deadline" ] || fail "the folder button did not show the pointer over it"
         sleep 0.1
       done
-      xdotool click 1 type --delay "$DELAY_MS" "$target" key Return
+      xdotool click 1 type --delay "$DELAY_MS" "$target"
       ;;
-    space) xdotool key space type --delay "$DELAY_MS" "$target" key Return ;;
-    enter) xdotool key Return type --delay "$DELAY_MS" "$target" key Return ;;
+    space) xdotool key space type --delay "$DELAY_MS" "$target" ;;
+    enter) xdotool key Return type --delay "$DELAY_MS" "$target" ;;
   esac
+  # (type takes every word after it as text: Return is a call of its own.)
+  xdotool key Return
   # The picker, once it showed, is gone again when it took the path.
   local deadline=$((SECONDS + STEP_SECONDS))
   while :; do
