@@ -58,6 +58,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
         }
       },
       [self](const QUrl& url) { return self && self->openUrl_(url); });
+  InstallLargestFiles();
   SetAccessibleTexts();
   SetTabOrder();
   Form_Load();
@@ -249,7 +250,8 @@ void Rizuroz_m::PlaceControls() {
 
 void Rizuroz_m::FitColumns() {
   // One inch a column while the list is no wider than four of them (the design's list cuts
-  // its last column); a wider list shares its width among the four.
+  // its last column); a wider list shares its width among the four, the last taking what is
+  // left, also once a scroll bar comes or goes.
   constexpr int kColumns = 4;
   constexpr int kInch = 96;
   int room = lvwFolders->width() - 2 * lvwFolders->frameWidth();
@@ -257,9 +259,10 @@ void Rizuroz_m::FitColumns() {
     room -= lvwFolders->verticalScrollBar()->width();
   }
   const int each = std::max(kInch, room / kColumns);
+  QHeaderView* header = lvwFolders->header();
+  header->setStretchLastSection(each > kInch);
   for (int column = 0; column < kColumns; ++column) {
-    const bool last = column == kColumns - 1;
-    lvwFolders->header()->resizeSection(column, last && each > kInch ? room - each * (kColumns - 1) : each);
+    header->resizeSection(column, each);
   }
 }
 

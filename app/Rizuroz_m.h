@@ -13,6 +13,7 @@
 #include "QtListView.h"
 #include "QtTextList.h"
 #include "QtTreeView.h"
+#include "LargestFilesCache.h"
 #include "PopulaterRun.h"
 #include "cNodePopulater.h"
 
@@ -123,6 +124,12 @@ class Rizuroz_m : public QWidget {
   void GoToFolder(const QString& key);
   // The folder label's text, also its description for a screen reader.
   void ShowFolderLabel(const QString& text);
+  // What the tooltip and the description of the slice or row with `key` add: for the loose
+  // files of the folder shown, its largest files (or that they are being listed).
+  QString LooseFileLines(const QString& key);
+  void InstallLargestFiles();
+  // The largest files of `key` are listed: the row, the slice and a tooltip shown take them.
+  void LargestFilesReady(const QString& key);
 
   std::unique_ptr<cNodePopulater> oNodePopulater_;
   std::unique_ptr<PopulaterRun> run_;  // made with the exit button it lets through
@@ -137,6 +144,9 @@ class Rizuroz_m : public QWidget {
   bool framed_ = false;  // the frame was known once: fitted with it
   bool chartStale_ = false;  // resized during populater work: to be drawn again after it
   QString shownKey_;  // the folder whose breakdown the chart shows
+  // The largest files of the folder shown, listed when first asked for; forgotten with each
+  // breakdown (the list's rows replaced).
+  LargestFilesCache* largestFiles_ = nullptr;
   std::function<bool(const QUrl&)> openUrl_;
   std::unique_ptr<FolderActions> folderActions_;
   QString workPath_;  // the folder of the outermost populater work

@@ -1,11 +1,13 @@
 // tree_bench: the folder tree and the breakdown on real widgets, without a window.
 //   tree_bench DIR          scan plus first level: SetRoot and PopulateNode over DIR
 //   tree_bench --wide DIR   DIR holds many subfolders (made by --make-wide N DIR): times the
-//                           populate of that one node beside a bare QTreeWidget loop adding
-//                           the same items, then the breakdown (GraphNode) of the node and
-//                           the list's sorts by name and by size
+//                           populate of that one node and its breakdown (GraphNode), reads
+//                           the process's peak memory, then times a bare QTreeWidget loop
+//                           adding the same items and the list's sorts by name and by size;
+//                           prints each goal as its measure over its limit
 //   tree_bench --wide DIR RUNS     the same RUNS times, then the medians (the populate's
-//                           ratio to the bare loop is taken within each run)
+//                           ratio to the bare loop is taken within each run; the peak is
+//                           the first run's)
 //   tree_bench --make-wide N DIR   makes DIR with N subfolders of 1 to 1,000 bytes each
 //   tree_bench --new-folders N DIR  makes DIR/p/old, scans DIR, then makes N empty folders
 //                           in DIR/p and times the expansion of p that measures them
@@ -95,34 +97,30 @@ struct WideTimes {
   double populate = 0;
   double bare = 0;
   double graph = 0;
+  long peakKb = 0;
 };
+
+// The goals of a wide folder: its populate no slower than a bare QTreeWidget loop making the
+// same rows, its breakdown within 50 ms, the whole process within 80 MB after both.
+constexpr double kGoalRatio = 1.0;
+constexpr double kGoalGraphSeconds = 0.05;
+constexpr double kGoalPeakMb = 80;
 
 WideTimes Wide(const QString& key, bool sorts) {
   WideTimes times;
   QtTreeView view;
   cNodePopulater populater(PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
   populater.SetoTreeView(&view);
+  const long startKb = StatusKilobytes("VmRSS");
   populater.SetRoot(key);
+  const long scannedKb = StatusKilobytes("VmRSS");
   QElapsedTimer timer;
   timer.start();
   populater.PopulateNode(key);
   times.populate = Seconds(timer);
   const int children = view.Nodes().Item(1).Children();
-
-  // The same items added to a plain QTreeWidget, with none of the program's logic.
-  QTreeWidget bare;
-  auto* top = new QTreeWidgetItem(&bare, QStringList{view.Nodes().Item(1).Text()});
-  QStringList texts;
-  for (TreeNode* child = view.Nodes().Item(1).Child(); child != nullptr; child = child->Next()) {
-    texts.append(child->Text());
-  }
-  timer.restart();
-  for (const QString& text : texts) {
-    new QTreeWidgetItem(top, QStringList{text});
-  }
-  times.bare = Seconds(timer);
-  std::printf("populate children=%d seconds=%.4f bare_seconds=%.4f ratio=%.2f\n", children, times.populate,
-              times.bare, times.populate / times.bare);
+  std::printf("rss_kb start=%ld scanned=%ld populated=%ld peak=%ld\n", startKb, scannedKb, StatusKilobytes("VmRSS"),
+              StatusKilobytes("VmHWM"));
 
   QtListView list;
   QtTextList legend;
@@ -134,10 +132,28 @@ WideTimes Wide(const QString& key, bool sorts) {
   timer.restart();
   populater.GraphNode(view.Nodes().Item(1), picture);
   times.graph = Seconds(timer);
-  // What the breakdown keeps (rows, legend lines), beside the peak of the whole process.
+  // The whole process after the pick and the breakdown, before the bare loop below adds its own.
+  times.peakKb = StatusKilobytes("VmHWM");
   std::printf("graphnode rows=%d legend=%d seconds=%.4f rss_kb_before=%ld rss_kb_after=%ld peak_kb=%ld\n",
               list.ListItems().Count(), legend.ListCount(), times.graph, before, StatusKilobytes("VmRSS"),
-              StatusKilobytes("VmHWM"));
+              times.peakKb);
+
+  // The same rows added to a plain QTreeWidget, with none of the program's logic.
+  QStringList texts;
+  for (TreeNode* child = view.Nodes().Item(1).Child(); child != nullptr; child = child->Next()) {
+    texts.append(child->Text());
+  }
+  {
+    QTreeWidget bare;
+    auto* top = new QTreeWidgetItem(&bare, QStringList{view.Nodes().Item(1).Text()});
+    timer.restart();
+    for (const QString& text : texts) {
+      new QTreeWidgetItem(top, QStringList{text});
+    }
+    times.bare = Seconds(timer);
+  }
+  std::printf("populate children=%d seconds=%.4f bare_seconds=%.4f ratio=%.2f\n", children, times.populate,
+              times.bare, times.populate / times.bare);
   if (!sorts) {
     return times;
   }
@@ -162,14 +178,24 @@ int WideRuns(const QString& key, int runs) {
   std::vector<double> populate;
   std::vector<double> ratio;
   std::vector<double> graph;
+  long peakKb = 0;
   for (int run = 0; run < runs; ++run) {
     const WideTimes times = Wide(key, run == 0);
     populate.push_back(times.populate);
     ratio.push_back(times.populate / times.bare);
     graph.push_back(times.graph);
+    if (run == 0) {
+      peakKb = times.peakKb;  // the peak only grows: the first run's is the one a user meets
+    }
   }
   std::printf("median of %d: populate_seconds=%.4f ratio=%.2f graphnode_seconds=%.4f\n", runs, Median(populate),
               Median(ratio), Median(graph));
+  // Each goal as the measure over its limit: at most 1.00 where the goal holds.
+  const double peakMb = static_cast<double>(peakKb) / 1024;
+  std::printf("goals (measure / limit, <= 1.00 holds): populate/bare %.2f / %.2f = %.2f; graphnode %.4f s / %.2f s = %.2f; "
+              "peak %.1f MB / %.0f MB = %.2f\n",
+              Median(ratio), kGoalRatio, Median(ratio) / kGoalRatio, Median(graph), kGoalGraphSeconds,
+              Median(graph) / kGoalGraphSeconds, peakMb, kGoalPeakMb, peakMb / kGoalPeakMb);
   return 0;
 }
 

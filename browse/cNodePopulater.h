@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "DirectoryLister.h"
@@ -74,6 +75,11 @@ class cNodePopulater {
   // system: tmpfs tmpfs"); empty for a folder without a mark.
   static FolderMark MarkOf(const FolderInfo::Marks& marks);
   static QString MarkNote(const FolderInfo::Marks& marks, const QLocale& locale = QLocale());
+  // The files with several hard links that the folder of `key` holds a link to but that the
+  // scan counted in another folder (device and inode, sorted).
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> LinksCountedElsewhere(const QString& key) const {
+    return colFolderInfo.LinksCountedElsewhere(key);
+  }
   // How many folders of the whole scan could not be read.
   std::uint32_t UnreadFolders() const;
 

@@ -57,6 +57,9 @@ void FolderInfo::Merge(FolderInfo&& scan) {
   for (const auto& [id, other] : scan.others_) {
     others_[id + offset] = other;
   }
+  for (auto& [id, links] : scan.elsewhere_) {
+    elsewhere_[id + offset] = std::move(links);
+  }
   for (std::size_t id = offset; id < folders_.size(); ++id) {
     if (folders_[id].position != 0 && folders_[id].parent != kNoParent) {
       Index(static_cast<std::uint32_t>(id));
@@ -303,4 +306,15 @@ void FolderInfo::Place(std::uint32_t id) {
     slot = (slot + 1) & mask;
   }
   table_[slot] = id + 1;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> FolderInfo::LinksCountedElsewhere(const QString& key) const {
+  const std::uint32_t id = Lookup(key);
+  const auto found = id != kNoParent ? elsewhere_.find(id) : elsewhere_.end();
+  if (found == elsewhere_.end()) {
+    return {};
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> links = found->second;
+  std::sort(links.begin(), links.end());
+  return links;
 }

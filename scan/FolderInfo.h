@@ -87,6 +87,13 @@ class FolderInfo {
   std::uint32_t Parent(std::uint32_t id) const { return folders_[id].parent; }
   bool KeyLess(std::uint32_t a, std::uint32_t b) const;
   void AddUp(std::uint32_t id, ByteTotal bytes);
+  // A file with several hard links (by device and inode) that folder `id` holds a link to but
+  // that the scan counted in another folder.
+  void CountedElsewhere(std::uint32_t id, std::uint64_t device, std::uint64_t inode) {
+    elsewhere_[id].emplace_back(device, inode);
+  }
+  // Those of the folder of `key`, sorted; none for a folder without a record.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> LinksCountedElsewhere(const QString& key) const;
   // Takes `bytes` off the totals of `id` and every folder above it.
   void SubtractUp(std::uint32_t id, ByteTotal bytes);
   ByteTotal Total(std::uint32_t id) const { return folders_[id].total; }
@@ -126,6 +133,8 @@ class FolderInfo {
   std::vector<char> names_;
   std::unordered_map<std::uint32_t, int> errors_;  // few: only folders that could not be read
   std::unordered_map<std::uint32_t, std::pair<QString, QString>> others_;
+  // Few: only folders holding links to files counted elsewhere.
+  std::unordered_map<std::uint32_t, std::vector<std::pair<std::uint64_t, std::uint64_t>>> elsewhere_;
   std::vector<std::uint32_t> roots_;
   std::vector<std::uint32_t> table_;  // open addressing over (parent, name): id + 1, 0 for free
   std::size_t indexed_ = 0;

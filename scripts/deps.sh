@@ -28,6 +28,7 @@ RIZUROZ_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file lintian python3
   "${RIZUROZ_DESKTOP_TEST_PACKAGES[@]}"
   libfuse3-dev fuse3
+  e2fsprogs xfsprogs btrfs-progs
 )
 
 rizuroz_install_missing() {

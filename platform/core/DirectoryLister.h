@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,12 +43,12 @@ struct FolderIdentity {
   bool operator==(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
-// A file system mounted below the scanned folder that is not the folder's own: the scan
-// keeps its folder but does not enter it.
+// A file system below the scanned folder that is not the folder's own: the scan keeps its
+// folder but does not enter it. Type and source are empty when they cannot be told.
 struct ForeignMount {
   std::string path;    // below the scanned folder, its names joined by "/" ("media/usb")
-  std::string type;    // "ext4", "tmpfs", "nfs4"
-  std::string source;  // "/dev/vdb1", "server:/export"
+  std::string type;    // "ext4", "tmpfs", "nfs4"; "btrfs" for a subvolume
+  std::string source;  // "/dev/vdb1", "server:/export"; "subvolume" for a btrfs subvolume
 };
 
 // How much Read must find out about files. SizesInInodeOrder looks entries up in inode
@@ -69,9 +70,10 @@ class DirectoryLister {
   // it are followed: it is the folder the user chose). Returns kNoFolder when the folder
   // cannot be opened, with errno telling why (EMFILE or ENFILE: out of descriptors).
   virtual int Open(int parent, const char* name) = 0;
-  // Opens the folder `path` (names joined by "/") below the open folder `folder`, or the
-  // absolute `path` when folder is kNoFolder, following no symbolic link on the way. This
-  // one opens name by name with Open, closing each folder on the way once the next is open.
+  // Opens the folder `path` (names joined by "/", of any length) below the open folder
+  // `folder`, or the absolute `path` when folder is kNoFolder, following no symbolic link on
+  // the way. This one opens name by name with Open, closing each folder on the way once the
+  // next is open.
   virtual int OpenBelow(int folder, const char* path);
   // The absolute path of the open folder `folder` with no symbolic link on it, or "" when
   // it cannot be told.
@@ -86,6 +88,14 @@ class DirectoryLister {
     (void)root;
     return {};
   }
+  // What the open folder `folder`, whose device differs from its parent's (`parent`), is:
+  // the type and source of the mount on it, or a btrfs subvolume; empty fields when that
+  // cannot be told (the mount table cannot be read). `path` is left empty.
+  virtual ForeignMount OtherFileSystem(int folder, const FolderIdentity& parent) {
+    (void)folder;
+    (void)parent;
+    return {};
+  }
   virtual bool Identify(int folder, FolderIdentity& identity) = 0;
   // True for kernel pseudo file systems (proc, sysfs, ...), which hold no disk space.
   virtual bool IsPseudoFileSystem(int folder) = 0;
@@ -98,4 +108,16 @@ class DirectoryLister {
   virtual bool Read(int folder, FolderListing& out, ListingDetail detail,
                     const std::atomic<bool>* stop = nullptr) = 0;
   virtual void Close(int folder) = 0;
+  // Looks up the size, links and inode of each entry from `first` to `last` − 1 of `listing`
+  // that is not a folder, as Read with Sizes does; `listing` was read from the open `folder`
+  // with FoldersOnly. An entry that vanished or cannot be looked at gets 0 links, and those
+  // that are there but could not be looked at are added to `skipped`. Callable from several
+  // threads at once for ranges that do not overlap, so that one large folder is looked up
+  // in parallel. False when the lister cannot (the default), changing nothing: Read with
+  // Sizes then.
+  virtual bool LookUp(int folder, FolderListing& listing, std::size_t first, std::size_t last,
+                      std::uint32_t& skipped) {
+    (void)folder, (void)listing, (void)first, (void)last, (void)skipped;
+    return false;
+  }
 };

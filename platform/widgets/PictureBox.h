@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "DeviceContext.h"
 #include "DrawingSurface.h"
@@ -57,6 +58,13 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   // Moves the keyboard to slice `index` (clamped to the slices), rings it and, while the
   // chart has the focus, announces it.
   void SetCurrentSlice(int index);
+  // What the tooltip and the accessible description of the slice with `key` add after the
+  // slice's own lines (the window lists the largest files of the loose files' slice), or
+  // nothing; asked each time either is shown.
+  void SetSliceLines(std::function<QString(const QString& key)> lines) { sliceLines_ = std::move(lines); }
+  // The tooltip's text of slice `index` (an index into Map().Slices): TipText::Slice, then
+  // those lines.
+  QString SliceTip(int index) const;
   double ScaleWidth() const override { return width(); }
   double ScaleHeight() const override { return height(); }
   void SetFillColor(OleColor color) override { fillColor_ = color; }
@@ -124,4 +132,5 @@ class PictureBox : public QWidget, public DrawingSurface, public DeviceContext {
   double currentX_ = 0;
   double currentY_ = 0;
   int current_ = -1;
+  std::function<QString(const QString& key)> sliceLines_;
 };

@@ -24,6 +24,17 @@ void PictureBox::SetPieMap(const PieMap& map) {
   AnnounceCurrent();
 }
 
+QString PictureBox::SliceTip(int index) const {
+  const PieMap::Slice& slice = map_.Slices[static_cast<std::size_t>(index)];
+  QString tip = TipText::Slice(slice);
+  if (sliceLines_ && !slice.Key.isEmpty()) {
+    if (const QString lines = sliceLines_(slice.Key); !lines.isEmpty()) {
+      tip += QLatin1Char('\n') + lines;
+    }
+  }
+  return tip;
+}
+
 int PictureBox::SliceAt(QPointF at) const { return PieHitTest::SliceAt(map_, at); }
 
 bool PictureBox::event(QEvent* event) {
@@ -36,8 +47,7 @@ bool PictureBox::event(QEvent* event) {
     QToolTip::hideText();
     event->ignore();
   } else {
-    QToolTip::showText(help->globalPos(), TipText::ForToolTip(TipText::Slice(map_.Slices[static_cast<std::size_t>(index)])),
-                       this);
+    QToolTip::showText(help->globalPos(), TipText::ForToolTip(SliceTip(index)), this);
   }
   return true;
 }
@@ -58,7 +68,7 @@ void PictureBox::ActOnSlice(int index, QPoint global) {
   const PieMap::Slice& slice = map_.Slices[static_cast<std::size_t>(index)];
   if (!slice.Members.empty()) {
     // After the release is through: the tooltip hides on the pointer events of this click.
-    const QString tip = TipText::ForToolTip(TipText::Slice(slice));
+    const QString tip = TipText::ForToolTip(SliceTip(index));
     QTimer::singleShot(0, this, [this, global, tip] { QToolTip::showText(global, tip, this); });
   }
   emit SliceClick(index);  // last: the handler may draw a new pie, replacing the map

@@ -30,8 +30,11 @@ QString QtListModel::SortName(const Row& row) const {
   if (!row.name.isEmpty()) {
     return row.name;
   }
-  if (row.key.size() > 1 && row.key.endsWith(QLatin1Char('/'))) {
-    return FolderKey::Name(row.key).toString();
+  if (row.keyMade) {
+    return row.text.mid(1, row.text.size() - 2);  // the name the key ends in
+  }
+  if (const QString key = KeyOf(row); key.size() > 1 && key.endsWith(QLatin1Char('/'))) {
+    return FolderKey::Name(key).toString();
   }
   return row.text;
 }
@@ -91,5 +94,22 @@ QString QtListModel::ToolTip(int row) const {
   if (!given.note.isEmpty()) {
     lines.append(given.note);  // why the folder is marked
   }
+  if (const QString more = RowLines(row); !more.isEmpty()) {
+    lines.append(more);
+  }
   return TipText::ForToolTip(lines.join(QLatin1Char('\n')));
+}
+
+QString QtListModel::RowLines(int row) const {
+  return rowLines_ ? rowLines_(KeyOf(row)) : QString();
+}
+
+void QtListModel::RowLinesChanged(const QString& key) {
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (KeyIs(rows_[row], key)) {
+      const int shown = ViewRow(static_cast<int>(row));
+      emit dataChanged(index(shown, 0), index(shown, QtListItem::kColumns - 1),
+                       {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+  }
 }

@@ -4,7 +4,6 @@
 #include <QWindow>
 
 #include "PictureBox.h"
-#include "TipText.h"
 
 SliceAccessible::SliceAccessible(PictureBox* box, int index) : box_(box), index_(index) {}
 
@@ -36,7 +35,7 @@ QString SliceAccessible::text(QAccessible::Text t) const {
   }
   if (t == QAccessible::Description) {
     // The tooltip's lines after the name: the size and share, then any gathered folders.
-    QString lines = TipText::Slice(slice);
+    QString lines = box_->SliceTip(index_);
     return lines.mid(lines.indexOf(QLatin1Char('\n')) + 1);
   }
   return QString();

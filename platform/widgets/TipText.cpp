@@ -42,6 +42,24 @@ QString TipText::Description(const PieMap& map, const QLocale& locale) {
   return lines.join(QLatin1Char('\n'));
 }
 
+QString TipText::Files(const LargestFiles& files, const QLocale& locale) {
+  QStringList lines;
+  for (const LargestFiles::File& file : files.files) {
+    const auto size = static_cast<double>(file.size);
+    lines.append(QStringLiteral("  ") + DisplayText::IsolatedName(file.name) + QStringLiteral(": ") +
+                 DisplayText::Size(size, locale) + QStringLiteral(" · ") + DisplayText::ExactBytes(file.size, locale));
+  }
+  if (files.count > files.files.size()) {
+    lines.append(QStringLiteral("  … +") + locale.toString(static_cast<qulonglong>(files.count - files.files.size())));
+  }
+  if (!files.complete) {
+    lines.append(QStringLiteral("  the folder's files could not all be listed"));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString TipText::FilesPending() { return QStringLiteral("  listing the files…"); }
+
 QString TipText::ForToolTip(const QString& plain) {
   return Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain, Qt::WhiteSpaceNoWrap) : plain;
 }
