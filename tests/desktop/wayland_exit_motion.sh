@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Exit click after the pointer went out of the window and came back, on a Wayland
 # compositor: the program as a native Wayland client, the pointer onto Exit as a hand brings
-# it (its face shows the pointer over it), out of the window onto the desktop, back onto
-# Exit in one motion and the click at once. The program must end with code 0, every try.
+# it, out of the window (onto its title bar, or onto the desktop beside it, try by try) and
+# back onto Exit in one motion, and the click at once. The program must end with code 0,
+# every try.
 # The compositor tells the window of the return as it does: sway with an enter and a move,
 # KWin with an enter alone. The compositor and its clients run as an unprivileged user; the
 # pointer is the test's own client (virtual pointer on sway, fake input on KWin). Where the
@@ -15,8 +16,8 @@ unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SC
 readonly STEP_SECONDS=${RIZUROZ_STEP_SECONDS:-20}
 readonly OUTPUT_WIDTH=1280 OUTPUT_HEIGHT=800
 # The window opens at its design size, centred (sway centres floating windows; KWin is told
-# to), without decorations on either here.
-readonly WINDOW_WIDTH=593 WINDOW_HEIGHT=569
+# to), under a title bar drawn by the compositor.
+readonly WINDOW_WIDTH=593
 # Exit's middle, in client pixels (532, 8, 53 x 25).
 readonly EXIT_X=558 EXIT_Y=20
 
@@ -85,11 +86,10 @@ start_sway() {
   command -v sway >/dev/null 2>&1 || fail "sway is missing (scripts/test installs it)"
   cat >"$work/sway.conf" <<EOF
 output HEADLESS-1 resolution ${OUTPUT_WIDTH}x${OUTPUT_HEIGHT} position 0 0
-default_border none
-default_floating_border none
 focus_follows_mouse no
-# A window that can be resized floats at its own size, as on a desktop, rather than tiled.
-for_window [title="^Rizuroz\$"] floating enable
+# A window that can be resized floats at its own size, as on a desktop, rather than tiled,
+# with a title bar.
+for_window [title="^Rizuroz\$"] floating enable, border normal
 EOF
   chmod 644 "$work/sway.conf"
   chown -R nobody:nogroup "$work/home" "$work/runtime" 2>/dev/null || true
@@ -135,35 +135,61 @@ coproc vp { exec "${user_run[@]}" "$work/pointer" "$OUTPUT_WIDTH" "$OUTPUT_HEIGH
 pointer_pid=$vp_PID
 pointer move 2 2
 
-wx=$(((OUTPUT_WIDTH - WINDOW_WIDTH) / 2)) wy=$(((OUTPUT_HEIGHT - WINDOW_HEIGHT) / 2))
-exit_x=$((wx + EXIT_X)) exit_y=$((wy + EXIT_Y))
+# last_local: "X Y", where on its surface the program was last told the pointer is (it logs
+# its Wayland events: wl_pointer's enter and motion end with the surface position).
+last_local() {
+  grep -o 'wl_pointer@[0-9]*\.\(enter\|motion\)([^)]*)' "$work/program.log" | tail -n 1 |
+    awk -F'[(), ]+' '{printf "%d %d\n", int($(NF - 2) + 0.5), int($(NF - 1) + 0.5)}'
+}
 
-# start_and_hover: starts the program and brings the pointer onto Exit once its window is
-# there (the program logs its Wayland events, and the pointer's enter among them), then
-# moves it there as a hand does, resting longer than the button's poll.
+# start_and_hover: starts the program, finds its client area by the pointer (where on the
+# surface the pointer came in, where the pointer was put), then brings the pointer onto Exit
+# as a hand does, resting longer than the button's poll, until the program was told the
+# pointer is over Exit's middle (a window the compositor placed again after it showed is
+# found again). Sets wx, wy (the client's origin on the output) and exit_x, exit_y.
 start_and_hover() {
+  local px=$((OUTPUT_WIDTH / 2)) py=$((OUTPUT_HEIGHT / 2)) lx ly rest deadline=$((SECONDS + STEP_SECONDS))
   WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "${user_run[@]}" timeout $((STEP_SECONDS * 6)) "$work/rizuroz" \
     >"$work/program.log" 2>&1 &
   program_pid=$!
-  local deadline=$((SECONDS + STEP_SECONDS))
-  until grep -q 'wl_pointer@[0-9]*\.enter' "$work/program.log"; do
+  until grep -q 'wl_pointer@[0-9]*\.enter(' "$work/program.log"; do
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
-    [ "$SECONDS" -lt "$deadline" ] || fail "the pointer over $exit_x,$exit_y entered no window of the program within $STEP_SECONDS s"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the pointer at the output's centre entered no window of the program within $STEP_SECONDS s"
     pointer move 2 2
-    pointer move "$exit_x" "$exit_y"
+    pointer move "$px" "$py"
     sleep 0.2
   done
-  pointer move $((exit_x - 1)) "$exit_y"
-  sleep 0.3
-  pointer move "$exit_x" "$exit_y"
-  sleep 0.3
+  while :; do
+    read -r lx ly < <(last_local)
+    wx=$((px - lx)) wy=$((py - ly))
+    exit_x=$((wx + EXIT_X)) exit_y=$((wy + EXIT_Y))
+    [ "$wx" -gt 40 ] && [ "$wy" -gt 40 ] && [ $((wx + WINDOW_WIDTH + 40)) -lt "$OUTPUT_WIDTH" ] ||
+      fail "the window's client area is at $wx,$wy, too near the output's edge to leave it beside Exit"
+    pointer move $((exit_x - 1)) "$exit_y"
+    sleep 0.3
+    pointer move "$exit_x" "$exit_y"
+    px=$exit_x py=$exit_y
+    for rest in 1 2 3 4 5; do
+      sleep 0.2
+      [ "$(last_local)" != "$EXIT_X $EXIT_Y" ] || return 0
+    done
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before the pointer was over Exit"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program was not told the pointer is over Exit within $STEP_SECONDS s"
+  done
 }
 
 ended=0
 for try in $(seq 1 "$tries"); do
   start_and_hover
-  # Out of the window onto the desktop and back onto Exit in one motion; the click at once.
-  pointer move 2 2
+  # Out of the window and back onto Exit in one motion, the click at once: onto the title bar
+  # above Exit, or onto the desktop right of the window, try by try.
+  if [ $((try % 2)) -eq 1 ]; then
+    where="onto the title bar"
+    pointer move "$exit_x" $((wy - 8))
+  else
+    where="onto the desktop"
+    pointer move $((wx + WINDOW_WIDTH + 30)) "$exit_y"
+  fi
   pointer move "$exit_x" "$exit_y"
   pointer click
   deadline=$((SECONDS + STEP_SECONDS / 2))
@@ -171,7 +197,7 @@ for try in $(seq 1 "$tries"); do
     sleep 0.1
   done
   if kill -0 "$program_pid" 2>/dev/null; then
-    echo "try $try: the program still runs $((STEP_SECONDS / 2)) s after the click"
+    echo "try $try ($where): the program still runs $((STEP_SECONDS / 2)) s after the click"
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
   else
@@ -179,7 +205,7 @@ for try in $(seq 1 "$tries"); do
     wait "$program_pid" || code=$?
     [ "$code" -eq 0 ] || fail "the program ended with code $code after Exit (try $try)"
     ended=$((ended + 1))
-    echo "try $try: the program ended"
+    echo "try $try ($where, client at $wx,$wy): the program ended"
   fi
   program_pid=""
   pointer move 2 2
