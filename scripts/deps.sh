@@ -9,17 +9,17 @@ RIZUROZ_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config qt6-base-dev
   fonts-ipafont-gothic fonts-dejavu-core qt6-wayland
 )
-# The X desktop tests' window manager, its maximise request (wmctrl), clipboard reader and
-# system-call tracer (strace). The Wayland tests: a headless compositor with its X server,
-# its screenshot and key tools, and what the test's own virtual-pointer client is built
-# with; KWin with its virtual output, its title bars (Breeze) and the protocol of its fake
-# input, which that client speaks there. The accessibility test: the desktop's
-# accessibility bus and its Python client.
+# The X desktop tests' window manager, its maximise request (wmctrl) and clipboard reader.
+# The Wayland tests: a headless compositor with its X server, its screenshot and key tools,
+# and what the test's own virtual-pointer client is built with; KWin with its virtual output,
+# its title bars (Breeze) and the protocol of its fake input, which that client speaks there.
+# The accessibility tests: the desktop's accessibility bus, its Python client and the screen
+# reader Orca (it brings speech-dispatcher along; the test has it speak nothing aloud).
 RIZUROZ_DESKTOP_TEST_PACKAGES=(
-  openbox xclip wmctrl strace
+  openbox xclip wmctrl
   sway xwayland grim wtype libwayland-dev libwayland-bin
   kwin-wayland kwin-style-breeze plasma-wayland-protocols
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi orca
 )
 # What scripts/run needs on a machine without a display: a virtual screen and a way to
 # photograph the window on it.
@@ -32,6 +32,8 @@ RIZUROZ_PACKAGES=(
   "${RIZUROZ_DESKTOP_TEST_PACKAGES[@]}"
   libfuse3-dev fuse3
   e2fsprogs xfsprogs btrfs-progs
+  # The read-only test's system-call tracer.
+  strace
 )
 
 rizuroz_install_missing() {
