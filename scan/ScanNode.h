@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
+#include <string>
 
 #include "DirectoryLister.h"
 #include "FolderInfo.h"
@@ -57,9 +58,11 @@ struct HeldFolder {
   std::atomic<int>& held;
 };
 
+// A folder of the walk, and once it completes, its record on the way to the calling thread,
+// which stores and frees it: a folder costs one allocation, its name none when it is short.
 struct ScanNode {
   ScanNode* parent = nullptr;
-  QByteArray name;  // within the parent; the whole key for the root
+  std::string name;  // within the parent; the whole key for the root
   std::uint32_t id = 0;
   std::shared_ptr<HeldFolder> parentFolder;  // the parent's descriptor, until this one opens
   std::weak_ptr<HeldFolder> held;            // its own, while kept for the folders below
@@ -75,4 +78,9 @@ struct ScanNode {
   std::atomic<bool> skipped{false};           // entries at or below it that could not be looked at
   std::atomic<int> pending{1};                // itself, plus one per unfinished subfolder
   ScanTotal total;
+  // Set as it completes, read by the calling thread.
+  ScanNode* nextDone = nullptr;
+  std::uint32_t parentId = FolderInfo::kNoParent;
+  std::uint32_t unreadCount = 0;  // folders at or below it that could not be read
+  std::uint8_t flags = 0;         // FolderInfo::Flag
 };

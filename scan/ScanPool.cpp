@@ -46,7 +46,7 @@ ScanPool::~ScanPool() {
   std::unordered_set<ScanNode*> left;
   const auto gather = [&](const std::vector<ScanNode*>& nodes) {
     for (ScanNode* node : nodes) {
-      for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
+      for (ScanNode* at = node; at != nullptr && at != root_; at = at->parent) {
         if (!left.insert(at).second) {
           break;
         }
@@ -61,6 +61,9 @@ ScanPool::~ScanPool() {
   for (ScanNode* node : left) {
     delete node;
   }
+  if (!rootDone_.load(std::memory_order_acquire)) {
+    delete root_;
+  }
 }
 
 void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
@@ -70,10 +73,11 @@ void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
 
 void ScanPool::Start(const QString& rootKey) {
   rootKey_ = FileName::ToBytes(rootKey);
-  root_ = std::make_unique<ScanNode>();
-  root_->name = rootKey_;
-  root_->id = context_.NewId();
-  Push({root_.get()});
+  auto root = std::make_unique<ScanNode>();
+  root->name = rootKey_.toStdString();
+  root->id = context_.NewId();
+  Push({root.get()});
+  root_ = root.release();
 }
 
 void ScanPool::Push(const std::vector<ScanNode*>& nodes) {
@@ -154,7 +158,7 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
 }
 
 bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) {
-  FolderStep step(context_);
+  FolderStep step(context_, slot);
   std::vector<ScanNode*> children;
   Local& own = locals_[static_cast<std::size_t>(slot)];
   std::vector<ScanNode*>& local = own.nodes;
@@ -299,14 +303,16 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
 
 void ScanPool::MakeChildren(ScanNode& node, const FolderListing& subfolders, std::vector<ScanNode*>& children) {
   const auto* mounts = static_cast<const MountNode*>(node.mounts);
+  std::uint32_t id = context_.NewIds(static_cast<std::uint32_t>(subfolders.entries.size()));
   for (const FolderEntry& entry : subfolders.entries) {
     auto* child = new ScanNode;
     children.push_back(child);
     child->parent = &node;
-    child->name = QByteArray(subfolders.Name(entry), static_cast<qsizetype>(entry.nameLength));
-    child->id = context_.NewId();
+    child->name.assign(subfolders.Name(entry), entry.nameLength);
+    child->id = id++;
     if (mounts != nullptr) {
-      if (const auto at = mounts->children.find(child->name); at != mounts->children.end()) {
+      const auto at = mounts->children.find(QByteArray::fromStdString(child->name));
+      if (at != mounts->children.end()) {
         child->mounts = at->second.get();
         child->foreign = at->second->foreign;
       }
@@ -325,13 +331,14 @@ void ScanPool::Finish(ScanNode* node) {
         (unread != 0 || skipped ? FolderInfo::kIncomplete : 0) |
         (node->unread ? FolderInfo::kUnread : 0) | (node->entered ? 0 : FolderInfo::kNotEntered) |
         (node->foreign >= 0 ? FolderInfo::kOtherFileSystem : 0));
-    try {
-      context_.Complete(ScanRecord{node->id, parent != nullptr ? parent->id : FolderInfo::kNoParent,
-                                   std::move(node->name), total, flags, unread, node->error, node->foreign,
-                                   node->subfolders});
-    } catch (...) {
-      context_.Fail(std::current_exception());
+    node->parentId = parent != nullptr ? parent->id : FolderInfo::kNoParent;
+    node->unreadCount = unread;
+    node->flags = flags;
+    if (parent == nullptr) {
+      rootDone_.store(true, std::memory_order_release);
     }
+    // From here on the calling thread may store and free the node at any time.
+    context_.Complete(node);
     if (parent == nullptr) {
       MarkDone();
     } else {
@@ -340,7 +347,6 @@ void ScanPool::Finish(ScanNode* node) {
       if (skipped) {
         parent->skipped.store(true, std::memory_order_relaxed);
       }
-      delete node;
     }
     node = parent;
   }

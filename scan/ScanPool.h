@@ -107,7 +107,9 @@ class ScanPool {
   ScanContext& context_;
   QByteArray rootKey_;
   QByteArray realRoot_;  // the root's path with no link on it and a final "/", once open ("" when unknown)
-  std::unique_ptr<ScanNode> root_;
+  // The root's node: the walk's until it completes, then the context's like every other.
+  ScanNode* root_ = nullptr;
+  std::atomic<bool> rootDone_{false};
   MountNode mounts_;
   std::atomic<int> holdCap_;
   std::atomic<int> held_{0};
