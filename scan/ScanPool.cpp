@@ -129,11 +129,15 @@ void ScanPool::MarkDone() {
     done_ = true;
   }
   workCv_.notify_all();
-  finished_.release();
+  over_.store(true, std::memory_order_release);
+  wake_.release();
 }
 
 bool ScanPool::TakeAbandoned() {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (abandoned_ && !done_) {
+    over_.store(false, std::memory_order_relaxed);  // the calling thread walks on
+  }
   return std::exchange(abandoned_, false);
 }
 
@@ -152,7 +156,8 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!done_) {
       abandoned_ = true;
-      finished_.release();
+      over_.store(true, std::memory_order_release);
+      wake_.release();
     }
   }
 }
@@ -162,6 +167,7 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
   std::vector<ScanNode*> children;
   Local& own = locals_[static_cast<std::size_t>(slot)];
   std::vector<ScanNode*>& local = own.nodes;
+  int completed = 0;  // folders since the calling thread was last woken
   for (;;) {
     ScanNode* node = nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -225,6 +231,9 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
     Finish(node);
     if (tick != nullptr) {
       (*tick)();
+    } else if (++completed >= kStoreEvery) {
+      completed = 0;
+      wake_.release();
     }
   }
 }

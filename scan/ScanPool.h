@@ -44,8 +44,12 @@ class ScanPool {
   void Start(const QString& rootKey);
 
   // True once the walk is over or every worker has left it (see Abandoned); otherwise false
-  // after `interval`.
-  bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
+  // after `interval`, or earlier when the workers completed enough folders that their
+  // records should be stored (kStoreEvery): they wait in memory until then.
+  bool WaitDone(std::chrono::milliseconds interval) {
+    wake_.try_acquire_for(interval);
+    return over_.load(std::memory_order_acquire);
+  }
   // True when the last worker left for want of memory with folders still to read: the
   // calling thread then goes on with Work. Clears the mark.
   bool TakeAbandoned();
@@ -118,8 +122,11 @@ class ScanPool {
   std::atomic<bool> memoryShort_{false};
   FreshMutex mutex_;
   std::condition_variable workCv_;
+  // Each worker wakes the calling thread after this many completed folders of its own.
+  static constexpr int kStoreEvery = 512;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
-  std::binary_semaphore finished_{0};
+  std::counting_semaphore<> wake_{0};
+  std::atomic<bool> over_{false};  // the walk ended, or its workers left it
   std::vector<ScanNode*> stack_;
   bool done_ = false;
   bool leaving_ = false;  // LetIdleLeave
