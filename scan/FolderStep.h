@@ -48,6 +48,8 @@ class FolderStep {
                      const OnPath& onPath);
 
   const FolderListing& Subfolders() const { return listing_; }
+  // The ids this walking thread gives the folders it finds.
+  ScanContext::IdBlock ids;
   const FolderIdentity& Identity() const { return identity_; }
   // Hands the hard links seen so far to the scan.
   void FlushHardLinks() { context_.AddHardLinks(links_); }

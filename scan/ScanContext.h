@@ -51,8 +51,19 @@ class ScanContext {
 
   bool Stopping() const { return stop.load(std::memory_order_relaxed); }
   std::uint32_t NewId() { return nextId_.fetch_add(1, std::memory_order_relaxed); }
-  // The first of `count` new ids in a row: one add for all the subfolders of a folder.
-  std::uint32_t NewIds(std::uint32_t count) { return nextId_.fetch_add(count, std::memory_order_relaxed); }
+  // Ids handed to one walking thread a block at a time, so that a folder's id takes no add
+  // on a line every thread writes; a scan leaves at most a block a thread unused.
+  struct IdBlock {
+    std::uint32_t next = 0;
+    std::uint32_t end = 0;
+  };
+  std::uint32_t NewId(IdBlock& block) {
+    if (block.next == block.end) {
+      block.next = nextId_.fetch_add(kIdBlock, std::memory_order_relaxed);
+      block.end = block.next + kIdBlock;
+    }
+    return block.next++;
+  }
   // From any thread, once nothing else reads or writes `node`: the calling thread stores its
   // record and frees it. A folder completes only
   // after its subfolders, so in push order every record follows those of the folders below.
@@ -72,8 +83,10 @@ class ScanContext {
  private:
   std::vector<SlotCounters> slots_;
   ScanCounters counters_;
-  std::atomic<ScanNode*> completed_{nullptr};
-  std::atomic<std::uint32_t> nextId_{0};
+  static constexpr std::uint32_t kIdBlock = 256;
+  // Each on a line of its own: every walking thread writes the first once a folder.
+  alignas(64) std::atomic<ScanNode*> completed_{nullptr};
+  alignas(64) std::atomic<std::uint32_t> nextId_{0};
   FreshMutex mutex_;
   std::vector<HardLink> links_;
   std::deque<ForeignMount> foreign_;  // under mutex_

@@ -268,7 +268,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
       foreign = context_.AddForeign(std::move(outcome.foreign));
     }
     if (outcome.entered) {
-      MakeChildren(node, step.Subfolders(), children);
+      MakeChildren(node, step, children);
     }
     if (!children.empty() && held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
       folder = std::make_shared<HeldFolder>(context_.lister, handle, held_);
@@ -310,15 +310,15 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
   node.pending.fetch_add(static_cast<int>(children.size()), std::memory_order_relaxed);
 }
 
-void ScanPool::MakeChildren(ScanNode& node, const FolderListing& subfolders, std::vector<ScanNode*>& children) {
+void ScanPool::MakeChildren(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children) {
+  const FolderListing& subfolders = step.Subfolders();
   const auto* mounts = static_cast<const MountNode*>(node.mounts);
-  std::uint32_t id = context_.NewIds(static_cast<std::uint32_t>(subfolders.entries.size()));
   for (const FolderEntry& entry : subfolders.entries) {
     auto* child = new ScanNode;
     children.push_back(child);
     child->parent = &node;
     child->name.assign(subfolders.Name(entry), entry.nameLength);
-    child->id = id++;
+    child->id = context_.NewId(step.ids);
     if (mounts != nullptr) {
       const auto at = mounts->children.find(QByteArray::fromStdString(child->name));
       if (at != mounts->children.end()) {

@@ -96,7 +96,7 @@ class ScanPool {
 
   // One folder's step. Once the scan stops, the folders still waiting are finished unread.
   void ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
-  void MakeChildren(ScanNode& node, const FolderListing& subfolders, std::vector<ScanNode*>& children);
+  void MakeChildren(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
   void ReadMountTable(ScanNode& root, int handle);
 
   // Opens the folder of `node`; kNoFolder with `error` set when it cannot.
