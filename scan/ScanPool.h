@@ -123,7 +123,7 @@ class ScanPool {
   FreshMutex mutex_;
   std::condition_variable workCv_;
   // Each worker wakes the calling thread after this many completed folders of its own.
-  static constexpr int kStoreEvery = 512;
+  static constexpr int kStoreEvery = 256;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
   std::counting_semaphore<> wake_{0};
   std::atomic<bool> over_{false};  // the walk ended, or its workers left it
