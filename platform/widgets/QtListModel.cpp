@@ -163,31 +163,57 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole) {
     return ToolTip(row);
   }
+  if (role == Qt::AccessibleTextRole) {
+    // Each cell says which column it stands in: a row is heard cell after cell.
+    const QString value = SpokenText(row, index.column());
+    const QString column = DisplayText::Spoken(headers_[static_cast<std::size_t>(index.column())]);
+    return column.isEmpty() ? value : column + QLatin1Char(' ') + value;
+  }
   if (role == Qt::AccessibleDescriptionRole) {
     // A screen reader that reads a cell alone says which column it stands in; the name's
     // cell adds why the folder is marked (unread, incomplete, another file system).
-    // The name's cell of the loose files' row adds their largest files.
-    const QString& column = headers_[static_cast<std::size_t>(index.column())];
+    // The name's cell of the loose files' row adds their largest files. All in words a
+    // voice reads.
+    const QString column = DisplayText::Spoken(headers_[static_cast<std::size_t>(index.column())]);
     const QString& note = rows_[static_cast<std::size_t>(row)].note;
     QString description = index.column() == 0 && !note.isEmpty() ? column + QLatin1Char('\n') + note : column;
     if (index.column() == 0) {
       if (const QString more = RowLines(row); !more.isEmpty()) {
-        description += QLatin1Char('\n') + more;
+        description += QLatin1Char('\n') + DisplayText::SpokenLines(more);
       }
     }
     return description;
   }
-  // What a screen reader reads as the cell's name is the text it shows.
-  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
+  if (role != Qt::DisplayRole) {
     return {};
   }
   return FileName::ForDisplay(CellText(row, index.column()));
 }
 
 QVariant QtListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-      section >= QtListItem::kColumns) {
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) ||
+      section < 0 || section >= QtListItem::kColumns) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return headers_[static_cast<std::size_t>(section)];
+  const QString& header = headers_[static_cast<std::size_t>(section)];
+  return role == Qt::AccessibleTextRole ? DisplayText::Spoken(header) : header;
+}
+
+QString QtListModel::SpokenText(int row, int column) const {
+  const Row& r = rows_[static_cast<std::size_t>(row)];
+  if (column == 0) {
+    return DisplayText::SpokenName(r.text);
+  }
+  if (!givenTexts_.empty()) {
+    const auto given = givenTexts_.find(row);
+    const auto at = static_cast<std::size_t>(column - 1);
+    if (given != givenTexts_.end() && given->second.set[at]) {
+      return DisplayText::Spoken(FileName::ForDisplay(given->second.texts[at]));
+    }
+  }
+  if (!r.numbers) {
+    return {};
+  }
+  return column == 1 ? DisplayText::SpokenSize(r.size)
+                     : DisplayText::SpokenShare(r.shares[static_cast<std::size_t>(column - 2)]);
 }

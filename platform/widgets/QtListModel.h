@@ -49,6 +49,10 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   double SizeOf(int row) const { return rows_[static_cast<std::size_t>(row)].size; }
   void SetSizeOf(int row, double bytes) { rows_[static_cast<std::size_t>(row)].size = bytes; }
   QString CellText(int row, int column) const;
+  // The cell's value as a screen reader speaks it: units as words, shares without a leading
+  // zero, half-width kana made full-width ("195.3 kilobytes", "7.14 %"). AccessibleTextRole
+  // gives it after its column's spoken name ("サイズ 195.3 kilobytes").
+  QString SpokenText(int row, int column) const;
   void SetCellText(int row, int column, const QString& text);
 
   // What the tooltip and the name cell's accessible description of the row with `key` add
