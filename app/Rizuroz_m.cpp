@@ -48,7 +48,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   setPalette(grey);
   WindowAccessible::Install();
   CreateControls();
-  run_ = std::make_unique<PopulaterRun>(Cmd_Exit, [this] { Cmd_Exit_Click(); });
+  run_ = std::make_unique<PopulaterRun>(this, Cmd_Exit);
   // The file manager may answer after the window is gone: the actions hold it weakly.
   const QPointer<Rizuroz_m> self(this);
   folderActions_ = std::make_unique<DesktopFolderActions>(
@@ -67,7 +67,10 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   Cmd_Folder->setFocus();
 }
 
-Rizuroz_m::~Rizuroz_m() { Form_Unload(); }
+Rizuroz_m::~Rizuroz_m() {
+  run_->Halt();  // the work thread uses the populaters
+  Form_Unload();
+}
 
 void Rizuroz_m::SetEndProgram(std::function<void()> end) {
   endProgram_ = end ? std::move(end) : std::function<void()>(EndProcess);
