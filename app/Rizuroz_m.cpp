@@ -152,6 +152,11 @@ void Rizuroz_m::CreateControls() {
   connect(lvwFolders, &QtListView::ContextMenu, this, &Rizuroz_m::ShowFolderMenu);
   connect(picGraph, &PictureBox::SliceClick, this, &Rizuroz_m::picGraph_SliceClick);
   connect(lvwFolders, &QtListView::RowActivated, this, &Rizuroz_m::lvwFolders_RowActivated);
+  // F5 scans the selected folder again (the root: the whole tree).
+  connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, [this] {
+    TreeNode* selected = trvFolders->SelectedItem();
+    Refresh(selected != nullptr ? selected->Key() : shownKey_);
+  });
   for (const QKeySequence& back : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
     connect(new QShortcut(back, this), &QShortcut::activated, this, &Rizuroz_m::GoToParent);
   }

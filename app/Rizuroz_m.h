@@ -8,6 +8,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Command.h"
 #include "FolderActions.h"
@@ -80,6 +82,11 @@ class Rizuroz_m : public QWidget {
   void lvwFolders_RowActivated(const QString& key);
   // Backspace or Alt+Left: from the folder shown to its parent; at the root, nowhere.
   void GoToParent();
+  // F5 or "再読み込み": the folder with `key` is scanned again by the same rules, with the
+  // same progress and stop as a pick; its node, the folders above it and the breakdown
+  // shown take the new sizes, and the tree keeps its open nodes and its selection where
+  // they still exist. The whole tree is scanned again for it, so that every total agrees.
+  void Refresh(const QString& key);
   // The folder context menu of the tree or the list, for the folder with `key`.
   void ShowFolderMenu(const QString& key, QPoint global);
 
@@ -116,6 +123,16 @@ class Rizuroz_m : public QWidget {
   // then replaces the tree, or after a stop or failure leaves everything as before.
   void ScanFolder(const QString& path);
   void TakeScan(const QString& path, const QString& previousFolder, std::exception_ptr error);
+  // What a refresh keeps of the tree: the open nodes (parents first), the selected node and
+  // the folder broken down.
+  struct TreeState {
+    std::vector<QString> open;
+    QString selected;
+    QString shown;
+  };
+  TreeState CurrentTreeState() const;
+  // After a refresh's scan: opens, selects and breaks down what still exists of `state`.
+  void RestoreTreeState(const TreeState& state);
   // The expansion road of the node with `key` (ExpandNode), then `then`. Folders made after
   // the scan are measured on the work thread first; a stopped measurement leaves the node
   // closed, as it was, and `then` is not called.
@@ -164,5 +181,6 @@ class Rizuroz_m : public QWidget {
   std::function<bool(const QUrl&)> openUrl_;
   std::unique_ptr<FolderActions> folderActions_;
   std::unique_ptr<cNodePopulater> scanning_;  // the new folder's, while its scan runs
+  std::optional<TreeState> refreshing_;  // what a refresh under way keeps
   std::function<void(const QString& text)> showFailure_;
 };

@@ -3,6 +3,9 @@
 // loop; their results are taken on the window's thread.
 #include <QLocale>
 
+#include "FolderKey.h"
+#include "KeyError.h"
+
 #include <exception>
 #include <memory>
 #include <utility>
@@ -38,6 +41,7 @@ void Rizuroz_m::ScanFolder(const QString& path) {
 
 void Rizuroz_m::TakeScan(const QString& path, const QString& previousFolder, std::exception_ptr error) {
   std::unique_ptr<cNodePopulater> fresh = std::move(scanning_);
+  const std::optional<TreeState> refresh = std::exchange(refreshing_, std::nullopt);
   // A stop asked while the label showed the progress counts, also one that came as the scan
   // ended.
   const bool kept = error || fresh->Stopped() || run_->StopAsked();
@@ -69,6 +73,10 @@ void Rizuroz_m::TakeScan(const QString& path, const QString& previousFolder, std
     oNodePopulater_->SetMeasureElsewhere(false);
     oNodePopulater_->PopulateNode(path);
     oNodePopulater_->SetMeasureElsewhere(true);
+    if (refresh) {
+      RestoreTreeState(*refresh);
+      return;
+    }
     // The new root is selected and broken down, as a click on it does: the chart and the
     // list never show a folder of the tree that was replaced.
     TreeNode& root = trvFolders->Nodes().Item(path);
@@ -188,4 +196,68 @@ void Rizuroz_m::ShowScanProgress(std::uint64_t folders, std::uint64_t bytes) {
   if (run_->Active()) {
     ShowFolderLabel(DisplayText::Progress(FolderLabelText(), folders, bytes));
   }
+}
+
+void Rizuroz_m::Refresh(const QString& key) {
+  if (run_->Active() || !oNodePopulater_ || key.isEmpty() || trvFolders->Nodes().Count() == 0) {
+    return;
+  }
+  refreshing_ = CurrentTreeState();
+  ScanFolder(trvFolders->Nodes().Item(1).Key());
+}
+
+Rizuroz_m::TreeState Rizuroz_m::CurrentTreeState() const {
+  TreeState state;
+  const QAbstractItemModel* model = trvFolders->model();
+  // Only the open nodes are walked: their children are the only ones shown.
+  std::vector<QModelIndex> pending{QModelIndex()};
+  while (!pending.empty()) {
+    const QModelIndex parent = pending.back();
+    pending.pop_back();
+    for (int row = model->rowCount(parent) - 1; row >= 0; --row) {
+      const QModelIndex index = model->index(row, 0, parent);
+      if (trvFolders->isExpanded(index)) {
+        pending.push_back(index);
+      }
+    }
+    if (parent.isValid()) {
+      state.open.push_back(trvFolders->NodeAt(parent)->Key());
+    }
+  }
+  const TreeNode* selected = trvFolders->SelectedItem();
+  state.selected = selected != nullptr ? selected->Key() : QString();
+  state.shown = shownKey_;
+  return state;
+}
+
+void Rizuroz_m::RestoreTreeState(const TreeState& state) {
+  TreeNodeCollection& nodes = trvFolders->Nodes();
+  const auto find = [&nodes](const QString& key) -> TreeNode* {
+    try {
+      return key.isEmpty() ? nullptr : &nodes.Item(key);
+    } catch (const KeyError&) {
+      return nullptr;  // gone since
+    }
+  };
+  // Parents first: each opening adds the children the next one may need.
+  for (const QString& key : state.open) {
+    if (TreeNode* node = find(key)) {
+      trvFolders->expand(trvFolders->IndexOf(*node));
+    }
+  }
+  // A folder gone since: its nearest folder above that is still there.
+  const auto nearest = [&](QString key) -> TreeNode* {
+    while (!key.isEmpty()) {
+      if (TreeNode* node = find(key)) {
+        return node;
+      }
+      key = FolderKey::Parent(key).toString();
+    }
+    return &nodes.Item(1);
+  };
+  TreeNode& shown = *nearest(state.shown);
+  TreeNode& selected = *nearest(state.selected.isEmpty() ? state.shown : state.selected);
+  trvFolders->Reveal(selected);
+  oNodePopulater_->GraphNode(shown, *picGraph);
+  shownKey_ = shown.Key();
 }
