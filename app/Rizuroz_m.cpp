@@ -202,7 +202,8 @@ void Rizuroz_m::SetCommandButtons(QWidget* window, bool bInitialize, bool bEnabl
 // at the largest size of its proportions that fits where it does not. Before the window is
 // mapped its frame is not known: the client area is centred, and where the design does not
 // fit even without a frame, a usual frame's room is kept free. Once the frame is known and
-// the window is not at the size that fits with it, it is fitted again and centred, frame and all.
+// the window is not at the size that fits with it, it is fitted again and centred, frame and
+// all.
 void Rizuroz_m::CentreOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) {
@@ -210,7 +211,7 @@ void Rizuroz_m::CentreOnScreen() {
   }
   const QRect area = screen->availableGeometry();
   QSize frame = frameGeometry().size() - size();
-  const bool frameKnown = !frame.isEmpty();
+  const bool frameKnown = frame.width() > 0 || frame.height() > 0;
   if (!frameKnown && WindowLayout::Opening(area.size()) != WindowLayout::kClient) {
     frame = QSize(8, 32);  // a title bar and thin borders
   }

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   }
   const QString key = QString::fromStdString(dir) + "/";
   LargestFiles result;
-  const double ours = MedianMilliseconds(runs, [&] { result = LargestFiles::Read(PosixDirectoryLister::Shared(), key); });
+  const double ours =
+      MedianMilliseconds(runs, [&] { result = LargestFiles::Read(PosixDirectoryLister::Shared(), key); });
   std::printf("LargestFiles::Read: %.1f ms median of %d runs for %llu files (largest %s, %llu bytes)\n", ours, runs,
               static_cast<unsigned long long>(result.count),
               result.files.empty() ? "-" : result.files.front().name.toUtf8().constData(),
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     });
     std::printf("%-36s %8.1f ms   LargestFiles ÷ it: %.2f\n", peer.name, theirs, ours / theirs);
   }
-  std::printf("goal: at most 50 ms for 100,000 files: %s\n", files == 100000 && ours <= 50 ? "met" : (files == 100000 ? "NOT met" : "(other count)"));
+  const char* goal = result.count != 100000 ? "(another count of files)" : ours <= 50 ? "met" : "NOT met";
+  std::printf("goal: at most 50 ms for 100,000 files: %s\n", goal);
   return 0;
 }

@@ -4,7 +4,8 @@
 // with readdir and look every non-folder up with fstatat; symbolic links count their own
 // size and are never followed, a file with several hard links counts once, the walk stays
 // on DIR's file system, and only "." and ".." are left out (--skip-dot leaves out every
-// name that begins with "."). No records, no tree, no descriptor budget.
+// name that begins with "."). No records, no tree, no descriptor budget. A path longer
+// than the kernel takes in one call (PATH_MAX) is opened name by name.
 // Prints folders=<folders listed> bytes=<total of st_size> seconds=<wall time>.
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -75,8 +77,27 @@ class Walk {
     }
   }
 
+  static int OpenFolder(const std::string& path) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd >= 0 || errno != ENAMETOOLONG) {
+      return fd;
+    }
+    fd = ::open(path[0] == '/' ? "/" : ".", kFlags);
+    for (std::size_t at = 0; fd >= 0 && at < path.size();) {
+      const std::size_t slash = std::min(path.find('/', at), path.size());
+      if (slash > at) {
+        const int next = ::openat(fd, path.substr(at, slash - at).c_str(), kFlags);
+        ::close(fd);
+        fd = next;
+      }
+      at = slash + 1;
+    }
+    return fd;
+  }
+
   void List(const std::string& path, std::vector<std::string>& found) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = OpenFolder(path);
     if (fd < 0) {
       return;
     }

@@ -1,5 +1,7 @@
 // scan_bench [--threads N] DIR: runs the program's folder scan over DIR without a window and
-// prints folders=<records> bytes=<root total> seconds=<wall time of the scan> as its last line.
+// prints folders=<records> bytes=<root total> seconds=<wall time of the scan> unread=<folders
+// that could not be read> as its last line. A relative DIR is taken from the working folder,
+// and a working folder that cannot be told is a failure with its reason.
 // scan_bench --stop-after MS [--threads N] DIR: asks the scan to stop MS milliseconds after
 // it began (from another thread) and prints how long it took to return after the request.
 // scan_bench --trace [--threads N] DIR: the same scan; before the last line it prints the
@@ -19,6 +21,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <chrono>
 #include <exception>
 #include <condition_variable>
@@ -42,6 +46,9 @@ class cNodePopulaterPeer {
     return populater.GetFolderSize(key, hasSubFolders);
   }
   static int Records(const cNodePopulater& populater) { return populater.colFolderInfo.Count(); }
+  static std::uint32_t Unread(const cNodePopulater& populater, const QString& key) {
+    return populater.colFolderInfo.MarksOf(key).unread;
+  }
 };
 
 namespace {
@@ -171,7 +178,18 @@ int main(int argc, char* argv[]) {
                  " --remove-chain DIR\n");
     return 2;
   }
-  QByteArray path = QFile::encodeName(QFileInfo(QFile::decodeName(dir)).absoluteFilePath());
+  QByteArray path = dir;
+  if (!path.startsWith('/')) {
+    // getcwd, not Qt's current path, which is "/" when the working folder cannot be told.
+    char* working = ::getcwd(nullptr, 0);
+    if (working == nullptr) {
+      std::fprintf(stderr, "scan_bench: %s: the working folder cannot be told: %s\n", dir, std::strerror(errno));
+      return 1;
+    }
+    const QByteArray base(working);
+    std::free(working);
+    path = QFile::encodeName(QDir::cleanPath(QFile::decodeName(base + '/' + path)));
+  }
   if (!path.endsWith('/')) {
     path += '/';
   }
@@ -195,6 +213,12 @@ int main(int argc, char* argv[]) {
   double bytes = 0;
   try {
     bytes = cNodePopulaterPeer::Scan(populater, FileName::FromBytes(path));
+  } catch (const std::bad_alloc&) {
+    if (stopper.joinable()) {
+      stopper.join();
+    }
+    std::fprintf(stderr, "scan_bench: %s: out of memory\n", path.constData());
+    return 1;
   } catch (const std::exception& error) {
     // A scan that cannot be done says why and ends with 1, never with an abort.
     if (stopper.joinable()) {
@@ -215,7 +239,7 @@ int main(int argc, char* argv[]) {
     tracing.Print();
   }
   const std::chrono::duration<double> seconds = end - start;
-  std::printf("folders=%d bytes=%.0f seconds=%.3f\n", cNodePopulaterPeer::Records(populater), bytes,
-              seconds.count());
+  std::printf("folders=%d bytes=%.0f seconds=%.3f unread=%u\n", cNodePopulaterPeer::Records(populater), bytes,
+              seconds.count(), cNodePopulaterPeer::Unread(populater, FileName::FromBytes(path)));
   return 0;
 }

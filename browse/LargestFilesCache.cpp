@@ -21,7 +21,10 @@ const LargestFiles* LargestFilesCache::Find(const QString& key, DirectoryLister&
     // not delivered before it is gone is dropped with it. A stopped listing is posted too,
     // so that its thread is joined.
     QMetaObject::invokeMethod(
-        this, [this, job, key, generation, files = std::move(files)]() mutable { Finish(job, key, generation, std::move(files)); },
+        this,
+        [this, job, key, generation, files = std::move(files)]() mutable {
+          Finish(job, key, generation, std::move(files));
+        },
         Qt::QueuedConnection);
   });
   jobs_.emplace(job, Job{std::move(thread), std::move(stop)});

@@ -23,8 +23,11 @@ QString cNodePopulater::MarkNote(const FolderInfo::Marks& marks, const QLocale& 
   QStringList lines;
   if (marks.otherFileSystem) {
     // Type and source come from the mount table: shown as names are, never as raw text.
-    lines.append(QStringLiteral("another file system: ") + DisplayText::Name(marks.type) + QLatin1Char(' ') +
-                 DisplayText::Name(marks.source));
+    // Without them (the table could not be read) the mark still says what the folder is.
+    lines.append(marks.type.isEmpty() && marks.source.isEmpty()
+                     ? QStringLiteral("another file system")
+                     : QStringLiteral("another file system: ") + DisplayText::Name(marks.type) + QLatin1Char(' ') +
+                           DisplayText::Name(marks.source));
   }
   if (marks.error != 0) {
     // The system's own words for the error ("Permission denied"), thread-safe to look up.

@@ -21,6 +21,17 @@ void Command::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
 }
 
+// A compositor may tell a window that the pointer is back with an enter event alone, and send
+// no move until the pointer moves again (KWin does so when the pointer returns from outside
+// the window), nor does the toolkit make one for a press where the last move was. Arriving is
+// moving over: without it the state stays bsNormal, the press's focus makes it bsSelected and
+// the release clicks nothing.
+void Command::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  pointerInWindow_ = true;
+  OnMouseMove();
+}
+
 void Command::mouseReleaseEvent(QMouseEvent* event) {
   OnMouseUp(event->button());
   event->accept();

@@ -14,9 +14,18 @@ FolderStep::Outcome FolderStep::ListFolder(int handle, int openError, std::uint3
     context_.counters.Add(0);
     return outcome;
   }
-  const bool otherDevice = parent == nullptr || parent->device != identity_.device;
-  const bool otherMount = otherDevice || identity_.mount == 0 || parent->mount != identity_.mount;
-  if ((otherMount && onPath(identity_)) || (otherDevice && lister.IsPseudoFileSystem(handle))) {
+  if (parent == nullptr) {
+    context_.rootDevice = identity_.device;
+    if (lister.IsPseudoFileSystem(handle)) {
+      context_.counters.Add(0);
+      return outcome;
+    }
+  } else if (identity_.device != context_.rootDevice) {
+    outcome.otherFileSystem = true;
+    outcome.foreign = lister.OtherFileSystem(handle, *parent);
+    context_.counters.Add(0);
+    return outcome;
+  } else if ((identity_.mount == 0 || parent->mount != identity_.mount) && onPath(identity_)) {
     context_.counters.Add(0);
     return outcome;
   }

@@ -13,9 +13,11 @@
 // The one step that both walks take for each folder: open it, identify it, apply the entry
 // rules, read its entries, split them into files and subfolders and count them.
 //
-// A folder is listed unless it cannot be opened, lies on a kernel pseudo file system (seen
-// where the device changes), or has the device and inode of one of its own ancestors (a
-// bind mount that loops); then it counts as an empty folder without subfolders. Only a
+// A folder is listed unless it cannot be opened, lies on another device than the scan's
+// root (another file system, a btrfs subvolume or snapshot: whenever it was mounted, before
+// or during the scan, as `du -x` decides), is a root on a kernel pseudo file system, or has
+// the device and inode of one of its own ancestors (a bind mount that loops); then it counts
+// as an empty folder without subfolders. Only a
 // directory is a folder: a symbolic link counts its own size and is never followed. A file
 // with more than one hard link is left out of the folder's sum and handed to the scan's
 // hard-link rule instead.
@@ -29,6 +31,8 @@ class FolderStep {
     bool complete = true;   // opened and read in full
     int error = 0;          // why it was not: errno of the failed open or listing
     bool skipped = false;   // listed, but entries in it could not be looked at
+    bool otherFileSystem = false;  // on another device than the root: not entered
+    ForeignMount foreign;          // what it is, when otherFileSystem
     ByteTotal files = 0;    // bytes of the files counted in this folder
   };
 
@@ -37,8 +41,8 @@ class FolderStep {
   // Reads the folder of `handle` (kNoFolder when its open failed with errno `openError`) with
   // id `folder` below the folder `parent` (null for the scan's root). After it, Subfolders()
   // lists the subfolders' names. The handle stays open. `onPath` is asked only where the
-  // folder lies on another device or mount than its parent: only there can a folder repeat
-  // one of its ancestors. Throws nothing but std::bad_alloc, having changed no total.
+  // folder lies on another mount than its parent: only there can a folder repeat one of its
+  // ancestors. Throws nothing but std::bad_alloc, having changed no total.
   Outcome ListFolder(int handle, int openError, std::uint32_t folder, const FolderIdentity* parent,
                      const OnPath& onPath);
 

@@ -37,7 +37,7 @@ class Joiner {
     if (std::uncaught_exceptions() > 0) {
       stop_.store(true, std::memory_order_relaxed);
     }
-    for (std::thread& thread : threads) {
+    for (ScanThread& thread : threads) {
       if (letGo) {
         thread.detach();
       } else {
@@ -47,7 +47,7 @@ class Joiner {
   }
   Joiner(const Joiner&) = delete;
   Joiner& operator=(const Joiner&) = delete;
-  std::vector<std::thread> threads;
+  std::vector<ScanThread> threads;
   bool letGo = false;
 
  private:

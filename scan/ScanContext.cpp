@@ -57,6 +57,12 @@ void ScanContext::AddHardLinks(std::vector<HardLink>& links) {
   links.clear();
 }
 
+int ScanContext::AddForeign(ForeignMount mount) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  foreign_.push_back(std::move(mount));
+  return static_cast<int>(foreign_.size() - 1);
+}
+
 void ScanContext::Fail(std::exception_ptr error) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -85,7 +91,11 @@ void ScanContext::Drain(FolderInfo& records) {
       records.SetError(r.id, r.error);
     }
     if (r.foreign >= 0) {
-      const ForeignMount& mount = foreign[static_cast<std::size_t>(r.foreign)];
+      ForeignMount mount;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mount = foreign_[static_cast<std::size_t>(r.foreign)];
+      }
       records.SetOtherFileSystem(r.id, QString::fromLocal8Bit(mount.type), QString::fromLocal8Bit(mount.source));
     }
     delete ordered;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -30,7 +31,7 @@ struct ScanRecord {
   std::uint8_t flags;    // FolderInfo::Flag
   std::uint32_t unread;  // folders at or below it that could not be read
   int error;             // why it could not be read, or 0
-  int foreign;           // its index in ScanContext::foreign when another file system, or -1
+  int foreign;           // its AddForeign index when another file system, or -1
   std::uint32_t subfolders;  // found in its listing
 };
 
@@ -50,9 +51,9 @@ class ScanContext {
   const ListingDetail detail;
   std::atomic<bool>& stop;
   ScanCounters counters;
-  // The other file systems mounted below the root, found once the root is open; written by
-  // the thread that reads the root before any folder below it is read.
-  std::vector<ForeignMount> foreign;
+  // The root's device, written by the thread that reads the root before any folder below it
+  // is read: a folder on another device is another file system.
+  dev_t rootDevice = 0;
 
   bool Stopping() const { return stop.load(std::memory_order_relaxed); }
   std::uint32_t NewId() { return nextId_.fetch_add(1, std::memory_order_relaxed); }
@@ -60,6 +61,8 @@ class ScanContext {
   // record follows the records of the folders below it.
   void Complete(ScanRecord record);
   void AddHardLinks(std::vector<HardLink>& links);
+  // Keeps what another file system is (from any thread); its index for ScanRecord::foreign.
+  int AddForeign(ForeignMount mount);
   // Keeps the first failure of any thread and stops the others.
   void Fail(std::exception_ptr error);
 
@@ -78,5 +81,6 @@ class ScanContext {
   std::atomic<std::uint32_t> nextId_{0};
   FreshMutex mutex_;
   std::vector<HardLink> links_;
+  std::deque<ForeignMount> foreign_;  // under mutex_
   std::exception_ptr error_;
 };

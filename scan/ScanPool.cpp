@@ -244,12 +244,16 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
   };
   std::shared_ptr<HeldFolder> folder;
   FolderStep::Outcome outcome;
+  int foreign = -1;
   try {
     if (node.parent == nullptr && handle != DirectoryLister::kNoFolder) {
       ReadMountTable(node, handle);
     }
     outcome = step.ListFolder(handle, openError, node.id, parentIdentity, onPath);
     inCall.reset();
+    if (outcome.otherFileSystem) {
+      foreign = context_.AddForeign(std::move(outcome.foreign));
+    }
     if (outcome.entered) {
       MakeChildren(node, step.Subfolders(), children);
     }
@@ -272,6 +276,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
   if (!folder && handle != DirectoryLister::kNoFolder) {
     context_.lister.Close(handle);
   }
+  node.foreign = foreign;
   node.entered = outcome.entered;
   node.unread = !outcome.complete && !context_.Stopping();
   node.error = node.unread ? outcome.error : 0;

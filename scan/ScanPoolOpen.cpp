@@ -24,11 +24,11 @@ void ScanPool::ReadMountTable(ScanNode& root, int handle) {
   if (!realRoot_.isEmpty() && !realRoot_.endsWith('/')) {
     realRoot_ += '/';
   }
-  context_.foreign = context_.lister.ForeignMounts(handle);
+  std::vector<ForeignMount> foreign = context_.lister.ForeignMounts(handle);
   mounts_.children.clear();
-  for (std::size_t i = 0; i < context_.foreign.size(); ++i) {
+  for (ForeignMount& mount : foreign) {
     MountNode* at = &mounts_;
-    const QByteArray path = QByteArray::fromStdString(context_.foreign[i].path);
+    const QByteArray path = QByteArray::fromStdString(mount.path);
     for (const QByteArray& name : path.split('/')) {
       if (!name.isEmpty()) {
         std::unique_ptr<MountNode>& next = at->children[name];
@@ -39,7 +39,7 @@ void ScanPool::ReadMountTable(ScanNode& root, int handle) {
       }
     }
     if (at != &mounts_) {
-      at->foreign = static_cast<int>(i);
+      at->foreign = context_.AddForeign(std::move(mount));
     }
   }
   root.mounts = mounts_.children.empty() ? nullptr : &mounts_;

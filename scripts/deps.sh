@@ -11,10 +11,13 @@ RIZUROZ_BUILD_PACKAGES=(
 )
 # The X desktop tests' window manager, its maximise request (wmctrl) and clipboard reader.
 # The Wayland tests: a headless compositor with its X server, its screenshot and key tools,
-# and what the test's own virtual-pointer client is built with. The accessibility test: the desktop's accessibility bus and its Python client.
+# and what the test's own virtual-pointer client is built with; KWin with its virtual output,
+# its title bars (Breeze) and the protocol of its fake input, which that client speaks there.
+# The accessibility test: the desktop's accessibility bus and its Python client.
 RIZUROZ_DESKTOP_TEST_PACKAGES=(
   openbox xclip wmctrl
   sway xwayland grim wtype libwayland-dev libwayland-bin
+  kwin-wayland kwin-style-breeze plasma-wayland-protocols
   dbus at-spi2-core python3-pyatspi
 )
 # What scripts/run needs on a machine without a display: a virtual screen and a way to
@@ -27,6 +30,7 @@ RIZUROZ_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file lintian python3
   "${RIZUROZ_DESKTOP_TEST_PACKAGES[@]}"
   libfuse3-dev fuse3
+  e2fsprogs xfsprogs btrfs-progs
 )
 
 rizuroz_install_missing() {

@@ -43,12 +43,12 @@ struct FolderIdentity {
   bool operator==(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
-// A file system mounted below the scanned folder that is not the folder's own: the scan
-// keeps its folder but does not enter it.
+// A file system below the scanned folder that is not the folder's own: the scan keeps its
+// folder but does not enter it. Type and source are empty when they cannot be told.
 struct ForeignMount {
   std::string path;    // below the scanned folder, its names joined by "/" ("media/usb")
-  std::string type;    // "ext4", "tmpfs", "nfs4"
-  std::string source;  // "/dev/vdb1", "server:/export"
+  std::string type;    // "ext4", "tmpfs", "nfs4"; "btrfs" for a subvolume
+  std::string source;  // "/dev/vdb1", "server:/export"; "subvolume" for a btrfs subvolume
 };
 
 // How much Read must find out about files. SizesInInodeOrder looks entries up in inode
@@ -70,9 +70,10 @@ class DirectoryLister {
   // it are followed: it is the folder the user chose). Returns kNoFolder when the folder
   // cannot be opened, with errno telling why (EMFILE or ENFILE: out of descriptors).
   virtual int Open(int parent, const char* name) = 0;
-  // Opens the folder `path` (names joined by "/") below the open folder `folder`, or the
-  // absolute `path` when folder is kNoFolder, following no symbolic link on the way. This
-  // one opens name by name with Open, closing each folder on the way once the next is open.
+  // Opens the folder `path` (names joined by "/", of any length) below the open folder
+  // `folder`, or the absolute `path` when folder is kNoFolder, following no symbolic link on
+  // the way. This one opens name by name with Open, closing each folder on the way once the
+  // next is open.
   virtual int OpenBelow(int folder, const char* path);
   // The absolute path of the open folder `folder` with no symbolic link on it, or "" when
   // it cannot be told.
@@ -85,6 +86,14 @@ class DirectoryLister {
   // the mount table alone, so that a mount point (a dead network share) is never examined.
   virtual std::vector<ForeignMount> ForeignMounts(int root) {
     (void)root;
+    return {};
+  }
+  // What the open folder `folder`, whose device differs from its parent's (`parent`), is:
+  // the type and source of the mount on it, or a btrfs subvolume; empty fields when that
+  // cannot be told (the mount table cannot be read). `path` is left empty.
+  virtual ForeignMount OtherFileSystem(int folder, const FolderIdentity& parent) {
+    (void)folder;
+    (void)parent;
     return {};
   }
   virtual bool Identify(int folder, FolderIdentity& identity) = 0;

@@ -89,7 +89,8 @@ LargestFiles LargestFiles::Read(DirectoryLister& lister, const QString& path, st
                     Larger{listing});
   result.files.reserve(shown);
   for (std::size_t i = 0; i < shown; ++i) {
-    result.files.push_back(File{FileName::FromBytes(listing.Name(*counted[i]), counted[i]->nameLength), counted[i]->size});
+    const FolderEntry& entry = *counted[i];
+    result.files.push_back(File{FileName::FromBytes(listing.Name(entry), entry.nameLength), entry.size});
   }
   result.complete = listed && listing.skipped == 0;
   return result;

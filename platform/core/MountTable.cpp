@@ -1,7 +1,9 @@
 #include "MountTable.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,6 +117,34 @@ std::vector<ForeignMount> MountTable::ForeignBelow(int folder) {
   std::stringstream text;
   text << file.rdbuf();
   return ForeignBelow(Parse(text.str()), static_cast<long>(st.stx_mnt_id), path);
+}
+
+ForeignMount MountTable::OtherFileSystem(int folder, std::uint64_t parentMount) {
+  struct statx st;
+  if (::statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &st) != 0 ||
+      (st.stx_mask & STATX_MNT_ID) == 0) {
+    return {};
+  }
+  if (parentMount != 0 && st.stx_mnt_id == parentMount) {
+    // A new device without a new mount: a subvolume of the parent's btrfs (or a snapshot).
+    struct statfs fs;
+    if (::fstatfs(folder, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == BTRFS_SUPER_MAGIC) {
+      return ForeignMount{{}, "btrfs", "subvolume"};
+    }
+    return {};
+  }
+  std::ifstream file("/proc/self/mountinfo");
+  if (!file) {
+    return {};
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  for (const Mount& mount : Parse(text.str())) {
+    if (static_cast<std::uint64_t>(mount.id) == st.stx_mnt_id) {
+      return ForeignMount{{}, mount.type, mount.source};
+    }
+  }
+  return {};
 }
 
 std::string MountTable::PathOf(int folder) {

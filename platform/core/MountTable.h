@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ class MountTable {
   // The same for the open folder `folder`, from this process's mount table; nothing when
   // the table or the folder's mount cannot be read.
   static std::vector<ForeignMount> ForeignBelow(int folder);
+  // What the open folder `folder` is, found on another device than its parent, which lies
+  // on the mount `parentMount` (0: unknown): the type and source of the mount on it from
+  // this process's mount table, found by its mount id (so a path of any length does), or
+  // a btrfs subvolume where it lies on its parent's mount; empty when neither can be told.
+  static ForeignMount OtherFileSystem(int folder, std::uint64_t parentMount);
   // The absolute path of the open folder `folder` as the kernel names its descriptor (no
   // symbolic link on it), or "" when that cannot be told.
   static std::string PathOf(int folder);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -151,17 +152,45 @@ int PosixDirectoryLister::Open(int parent, const char* name) {
 }
 
 int PosixDirectoryLister::OpenBelow(int folder, const char* path) {
-  open_how how{};
-  how.flags = static_cast<std::uint64_t>(kOpenFlags | O_NOFOLLOW);
-  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  long fd;
-  do {
-    fd = ::syscall(SYS_openat2, folder == kNoFolder ? AT_FDCWD : folder, path, &how, sizeof how);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EAGAIN)) {
-    return DirectoryLister::OpenBelow(folder, path);
+  // The kernel takes at most PATH_MAX bytes in one call: a longer path goes in parts of
+  // whole names, each opened from the folder the part before reached.
+  const std::string_view whole(path);
+  int at = folder;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = whole.size();
+    if (end - start >= PATH_MAX) {
+      end = whole.rfind('/', start + PATH_MAX - 1);
+      if (end == std::string_view::npos || end <= start) {
+        if (at != folder) {
+          ::close(at);
+        }
+        errno = ENAMETOOLONG;
+        return kNoFolder;
+      }
+    }
+    const std::string part(whole.substr(start, end - start));
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(kOpenFlags | O_NOFOLLOW);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd;
+    do {
+      fd = ::syscall(SYS_openat2, at == kNoFolder ? AT_FDCWD : at, part.c_str(), &how, sizeof how);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EAGAIN)) {
+      fd = DirectoryLister::OpenBelow(at, part.c_str());
+    }
+    const int error = errno;
+    if (at != folder) {
+      ::close(at);
+    }
+    errno = error;
+    if (fd < 0 || end == whole.size()) {
+      return fd < 0 ? kNoFolder : static_cast<int>(fd);
+    }
+    at = static_cast<int>(fd);
+    start = end + 1;
   }
-  return static_cast<int>(fd);
 }
 
 bool PosixDirectoryLister::LookUp(int folder, FolderListing& listing, std::size_t first, std::size_t last,
@@ -176,6 +205,10 @@ bool PosixDirectoryLister::LookUp(int folder, FolderListing& listing, std::size_
 }
 
 std::vector<ForeignMount> PosixDirectoryLister::ForeignMounts(int root) { return MountTable::ForeignBelow(root); }
+
+ForeignMount PosixDirectoryLister::OtherFileSystem(int folder, const FolderIdentity& parent) {
+  return MountTable::OtherFileSystem(folder, parent.mount);
+}
 
 std::string PosixDirectoryLister::RealPath(int folder) { return MountTable::PathOf(folder); }
 

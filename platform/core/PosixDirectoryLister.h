@@ -7,9 +7,11 @@
 class PosixDirectoryLister : public DirectoryLister {
  public:
   int Open(int parent, const char* name) override;
-  // One openat2 call refusing every symbolic link (name by name where the kernel has none).
+  // One openat2 call refusing every symbolic link for each part of the path that the kernel
+  // takes at once (PATH_MAX), name by name where the kernel has no openat2.
   int OpenBelow(int folder, const char* path) override;
   std::vector<ForeignMount> ForeignMounts(int root) override;
+  ForeignMount OtherFileSystem(int folder, const FolderIdentity& parent) override;
   // As the kernel names the folder's descriptor.
   std::string RealPath(int folder) override;
   bool Identify(int folder, FolderIdentity& identity) override;

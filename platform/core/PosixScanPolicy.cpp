@@ -1,6 +1,7 @@
 #include "PosixScanPolicy.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "FileName.h"
 
@@ -50,6 +52,26 @@ int UsableCores() {
   return ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
              ? std::max(1, CPU_COUNT(&allowed))
              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// glibc reserves 64 MiB of address space for each malloc arena, twice that while making one.
+constexpr unsigned long long kArenaReserve = 128ull << 20;
+
+void KeepArenasWithinTheLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return;
+  }
+  unsigned long long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "re")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) {
+      pages = 0;
+    }
+    std::fclose(statm);
+  }
+  const unsigned long long used = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+  const unsigned long long left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+  ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<unsigned long long>(1 + left / 4 / kArenaReserve, 1024)));
 }
 
 }  // namespace
@@ -105,7 +127,10 @@ int PosixScanPolicy::DescriptorLimit() {
   return static_cast<int>(limit.rlim_cur);
 }
 
-std::thread PosixScanPolicy::StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
+ScanThread PosixScanPolicy::StartThread(std::function<void()> work) {
+  KeepArenasWithinTheLimit();
+  return ScanThread(std::move(work), kWorkerStack);
+}
 
 int PosixScanPolicy::CurrentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
 

@@ -3,8 +3,9 @@
 #include <QString>
 
 #include <functional>
-#include <thread>
 #include <vector>
+
+#include "ScanThread.h"
 
 // What the scan asks of the system beside the directory listing: how many threads to walk
 // with and how far that number may grow, how many descriptors it may hold, how to start a
@@ -28,7 +29,7 @@ class ScanPolicy {
   // The soft limit on open descriptors (RLIMIT_NOFILE), read anew at each call.
   virtual int DescriptorLimit() = 0;
   // Starts `work` on a new thread; throws std::system_error when no thread can be started.
-  virtual std::thread StartThread(std::function<void()> work) = 0;
+  virtual ScanThread StartThread(std::function<void()> work) = 0;
   // The id of the calling thread, as ThreadsWaitingOnStorage takes it.
   virtual int CurrentThreadId() = 0;
   // How many of the threads of this process with the ids `threads`, each of which the scan

@@ -12,9 +12,13 @@ std::uint32_t NodeKeyIndex::Find(const QString& key, std::uint64_t hash) const {
   if (count_ == 0) {
     return kNone;
   }
+  const std::uint64_t mixed = Mix(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = Home(hash); slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const std::uint32_t id = slots_[slot] - 1;
+  for (std::size_t slot = Home(mixed); slots_[slot] != 0; slot = (slot + 1) & mask) {
+    if (!SameHigh(slots_[slot], mixed)) {
+      continue;
+    }
+    const std::uint32_t id = IdIn(slots_[slot]);
     if (HashAt(id) == hash && nodes_.Key(id) == key) {
       return id;
     }
@@ -31,8 +35,8 @@ void NodeKeyIndex::Erase(std::uint32_t id) {
     return;
   }
   const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = Home(HashAt(id));
-  while (slots_[hole] != 0 && slots_[hole] != id + 1) {
+  std::size_t hole = Home(Mix(HashAt(id)));
+  while (slots_[hole] != 0 && IdIn(slots_[hole]) != id) {
     hole = (hole + 1) & mask;
   }
   if (slots_[hole] == 0) {
@@ -41,7 +45,7 @@ void NodeKeyIndex::Erase(std::uint32_t id) {
   // Backward-shift deletion: later entries of the run move into the hole when their home
   // slot does not lie between the hole and them, so no probe run is ever cut short.
   for (std::size_t next = (hole + 1) & mask; slots_[next] != 0; next = (next + 1) & mask) {
-    const std::size_t home = Home(HashAt(slots_[next] - 1));
+    const std::size_t home = Home(Mix(HashAt(IdIn(slots_[next]))));
     const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
     if (!homeAfterHole) {
       slots_[hole] = slots_[next];
@@ -59,17 +63,17 @@ void NodeKeyIndex::Reserve(std::size_t count) {
 }
 
 void NodeKeyIndex::Clear() {
-  std::vector<std::uint32_t>().swap(slots_);
+  std::vector<std::uint64_t>().swap(slots_);
   count_ = 0;
 }
 
 void NodeKeyIndex::Grow() {
-  std::vector<std::uint32_t> old(slots_.empty() ? kFirstCapacity : slots_.size() * 2);
+  std::vector<std::uint64_t> old(slots_.empty() ? kFirstCapacity : slots_.size() * 2);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
-  for (const std::uint32_t entry : old) {
+  for (const std::uint64_t entry : old) {
     if (entry != 0) {
-      std::size_t slot = Home(HashAt(entry - 1));
+      std::size_t slot = Home(Mix(HashAt(IdIn(entry))));
       while (slots_[slot] != 0) {
         slot = (slot + 1) & mask;
       }

@@ -6,6 +6,7 @@
 #include "FileName.h"
 #include "FolderKey.h"
 #include "KeyError.h"
+#include "ParallelSlices.h"
 
 QtTreeNodeCollection::QtTreeNodeCollection(QObject* parent) : QAbstractItemModel(parent), keys_(*this) {}
 
@@ -161,16 +162,26 @@ void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewT
     }
     endInsertRows();
   };
-  try {
-    for (NewTreeNode& each : nodes) {
-      const bool byName = each.key.isEmpty() && !each.name.isEmpty();
-      QByteArray name;
-      if (byName) {
-        name = FileName::ToBytes(each.name);
+  // Each folder node's name bytes and key hash first, on several threads for many nodes:
+  // nothing here writes what another node reads.
+  std::vector<QByteArray> names(nodes.size());
+  std::vector<std::uint64_t> hashes(nodes.size());
+  ParallelSlices(nodes.size(), ParallelThreads(nodes.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (nodes[i].key.isEmpty() && !nodes[i].name.isEmpty()) {
+        names[i] = FileName::ToBytes(nodes[i].name);
+        hashes[i] = HashOf(u"/", HashOf(nodes[i].name, parentHash));
       }
+    }
+  });
+  try {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      NewTreeNode& each = nodes[i];
+      const bool byName = each.key.isEmpty() && !each.name.isEmpty();
+      const QByteArray name = std::move(names[i]);
       std::uint32_t id = kNone;
       if (byName && name.size() <= UINT16_MAX) {
-        const std::uint64_t hash = HashOf(u"/", HashOf(each.name, parentHash));
+        const std::uint64_t hash = hashes[i];
         id = NewRecord(parent);
         Record& record = records_[id];
         record.kind = Kind::Folder;

@@ -50,7 +50,8 @@ QString TipText::Files(const LargestFiles& files, const QLocale& locale) {
                  DisplayText::Size(size, locale) + QStringLiteral(" · ") + DisplayText::ExactBytes(file.size, locale));
   }
   if (files.count > files.files.size()) {
-    lines.append(QStringLiteral("  … +") + locale.toString(static_cast<qulonglong>(files.count - files.files.size())));
+    const auto more = static_cast<qulonglong>(files.count - files.files.size());
+    lines.append(QStringLiteral("  … +") + locale.toString(more));
   }
   if (!files.complete) {
     lines.append(QStringLiteral("  the folder's files could not all be listed"));

@@ -62,6 +62,11 @@ class ButtonHost {
     QApplication::sendEvent(button, &event);
   }
   void Move() { Send(QEvent::MouseMove, Qt::NoButton); }
+  // The pointer arriving over the button without a move.
+  void Enter() {
+    QEnterEvent event(QPointF(5, 5), QPointF(15, 15), button->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(button, &event);
+  }
   void Focus(QEvent::Type type) {
     QFocusEvent event(type, Qt::OtherFocusReason);
     QApplication::sendEvent(button, &event);

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -11,7 +12,7 @@ namespace {
 
 using State = Command::ButtonState;
 
-enum class Input { Move, LeftDown, LeftUp, RightDown, RightUp, MiddleUp, FocusIn, FocusOut,
+enum class Input { Move, Enter, LeftDown, LeftUp, RightDown, RightUp, MiddleUp, FocusIn, FocusOut,
                    PollOutside, PollOverWindow, PollOverCaption, PollOverButton };
 
 struct Transition {
@@ -27,6 +28,7 @@ struct Transition {
 void Apply(ButtonHost& host, Input input) {
   switch (input) {
     case Input::Move: host.Move(); break;
+    case Input::Enter: host.Enter(); break;
     case Input::LeftDown: host.Send(QEvent::MouseButtonPress, Qt::LeftButton); break;
     case Input::LeftUp: host.Send(QEvent::MouseButtonRelease, Qt::LeftButton); break;
     case Input::RightDown: host.Send(QEvent::MouseButtonPress, Qt::RightButton); break;
@@ -54,6 +56,12 @@ const Transition kTransitions[] = {
     {"move while highlighted", kHigh, false, Input::Move, kHigh, std::nullopt, false},
     {"move while highlight-selected", kHighSel, false, Input::Move, kHighSel, std::nullopt, false},
     {"move before Initialize", kNone, false, Input::Move, kNone, std::nullopt, false},
+    // The pointer arriving with an enter event and no move (a compositor's enter alone).
+    {"enter over a normal button", kNormal, false, Input::Enter, kHigh, Face::HighLight, false},
+    {"enter over a focused button", kSel, false, Input::Enter, kHighSel, Face::HighLight, false},
+    {"enter back while held", kSel, true, Input::Enter, kSel, std::nullopt, false},
+    {"enter while highlighted", kHigh, false, Input::Enter, kHigh, std::nullopt, false},
+    {"enter before Initialize", kNone, false, Input::Enter, kNone, std::nullopt, false},
     {"poll: pointer gone from highlight", kHigh, false, Input::PollOutside, kNormal, Face::Normal, false},
     {"poll: pointer gone from highlight-selected", kHighSel, false, Input::PollOutside, kSel, Face::Selected, false},
     {"poll: pointer over the containing window", kHigh, false, Input::PollOverWindow, kNormal, Face::Normal, false},
@@ -156,7 +164,7 @@ TEST(CommandStates, DisabledButtonIgnoresInputAndResumesFromItsState) {
   EXPECT_EQ(FaceOf(button.FaceImage()), Face::Disable);
   QSignalSpy clicks(&button, &Command::Click);
   const std::uint64_t paints = button.FacePaintCount();
-  for (const Input input : {Input::Move, Input::LeftDown, Input::LeftUp, Input::RightUp,
+  for (const Input input : {Input::Move, Input::Enter, Input::LeftDown, Input::LeftUp, Input::RightUp,
                             Input::FocusIn, Input::FocusOut, Input::PollOutside}) {
     Apply(host, input);
   }
@@ -241,6 +249,40 @@ TEST_F(CommandWindowTest, LeavingTheWindowEndsTheHoverWhateverThePollReads) {
     QTest::mouseMove(&button, QPoint(21, 12));
     host.PollWithPointerOver(&button);
     EXPECT_EQ(button.bytState, c.focused ? Command::bsHighLightSelect : Command::bsHighLight);
+    QTest::mouseMove(&host.window, QPoint(150, 70));
+    host.PollWithPointerOver(&host.window);
+  }
+}
+
+// The pointer leaves the window from over the button and comes back onto it in one motion, as
+// KWin tells it: a leave, then an enter with no move, and the click follows at once where the
+// last move was, so that the toolkit makes no move for the press either. It clicks, focused or
+// not. The enter and leave go to the window's native side, which picks the widget entered.
+TEST_F(CommandWindowTest, ReturnToldByAnEnterAloneClicksAtOnce) {
+  Command& button = *host.button;
+  QWindow* window = host.window.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint local(20, 12);
+  const QPointF inWindow = button.mapTo(&host.window, QPointF(local));
+  for (const bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    if (focused) {
+      button.setFocus(Qt::TabFocusReason);
+    }
+    QTest::mouseMove(&button, local);
+    ASSERT_EQ(button.bytState, focused ? Command::bsHighLightSelect : Command::bsHighLight);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window, &leave);
+    ASSERT_EQ(button.bytState, focused ? Command::bsSelected : Command::bsNormal);
+    QEnterEvent enter(inWindow, inWindow, window->mapToGlobal(inWindow));
+    QApplication::sendEvent(window, &enter);
+    EXPECT_EQ(button.bytState, focused ? Command::bsHighLightSelect : Command::bsHighLight);
+    EXPECT_EQ(FaceOf(button.FaceImage()), Face::HighLight);
+
+    QSignalSpy clicks(&button, &Command::Click);
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, local);
+    EXPECT_EQ(clicks.count(), 1);
     QTest::mouseMove(&host.window, QPoint(150, 70));
     host.PollWithPointerOver(&host.window);
   }

@@ -66,16 +66,23 @@ def listed(text):
 
 
 def tooltip_lines():
+    """The files the tooltip on screen lists, or None. The application's windows are read
+    afresh: a tooltip comes, changes and goes without the bus's cache hearing of it."""
+    app.clearCache()
     for window in children(app):
-        if window is not None and window.getRole() == pyatspi.ROLE_TOOL_TIP:
+        if window is None or window.getRole() != pyatspi.ROLE_TOOL_TIP:
+            continue
+        window.clearCache()
+        if pyatspi.STATE_SHOWING in window.getState().getStates():
             return listed(window.name or window.description)
     return None
 
 
 def hover(node):
-    """The pointer moved onto the middle of `node` as a hand moves it: from outside, then there."""
+    """The pointer moved onto the middle of `node` as a hand moves it: from outside, then there.
+    (`--sync` only where the pointer goes somewhere else: it waits for the motion.)"""
     x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", "--sync", "0", "0"], check=True)
+    subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
     subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2 - 3), str(y + h // 2)], check=True)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2)], check=True)
 
@@ -94,7 +101,7 @@ row = next((r for r in range(cells.nRows) if spoken(cells.getAccessibleAt(r, 0).
 check(row is not None, "the list has a row \"ファイル\"")
 if row is not None:
     cell = cells.getAccessibleAt(row, 0)
-    subprocess.run(["xdotool", "mousemove", "--sync", "0", "0"], check=True)
+    subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
     wait_for("the slice's tooltip did not go", lambda: tooltip_lines() is None)
     hover(cell)
     shown = wait_for("no tooltip listing the files over the row \"ファイル\"", tooltip_lines)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -106,11 +107,23 @@ TEST(ScanPolicy, WorkersWanted) {
   EXPECT_EQ(workers, 60);
 }
 
-TEST(PosixScanPolicy, StartedThreadRunsTheWork) {
+// A worker runs on a stack of the policy's size, not the process's default of 8 MiB.
+TEST(PosixScanPolicy, StartedThreadRunsTheWorkOnASmallStack) {
   std::atomic<bool> ran{false};
-  std::thread thread = PosixScanPolicy::Shared().StartThread([&] { ran = true; });
+  std::size_t stack = 0;
+  ScanThread thread = PosixScanPolicy::Shared().StartThread([&] {
+    pthread_attr_t attributes;
+    if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+      ::pthread_attr_getstacksize(&attributes, &stack);
+      ::pthread_attr_destroy(&attributes);
+    }
+    ran = true;
+  });
   thread.join();
   EXPECT_TRUE(ran);
+  EXPECT_FALSE(thread.joinable());
+  EXPECT_GE(stack, PosixScanPolicy::kWorkerStack);
+  EXPECT_LT(stack, PosixScanPolicy::kWorkerStack + (std::size_t{1} << 20));
 }
 
 }  // namespace

@@ -14,34 +14,12 @@
 #include "FileName.h"
 #include "ParallelFolderScanner.h"
 #include "TempTree.h"
+#include "TestMounts.h"
 #include "TestPolicy.h"
 
 namespace {
 
 QString Key(const TempTree& tree, const QByteArray& relative) { return FileName::FromBytes(tree.Root() + relative); }
-
-// A mount made for one test, taken away at its end.
-class Mount {
- public:
-  Mount(const char* source, const QByteArray& at, const char* type, unsigned long flags) : at_(at) {
-    ok_ = ::mount(source, at.constData(), type, flags, nullptr) == 0;
-    error_ = errno;
-  }
-  ~Mount() {
-    if (ok_) {
-      ::umount2(at_.constData(), MNT_DETACH);
-    }
-  }
-  Mount(const Mount&) = delete;
-  Mount& operator=(const Mount&) = delete;
-  bool ok() const { return ok_; }
-  const char* error() const { return std::strerror(error_); }
-
- private:
-  QByteArray at_;
-  bool ok_ = false;
-  int error_ = 0;
-};
 
 // A tmpfs inside the folder is another file system: kept as a folder of 0 bytes, marked with
 // its type and source, never entered. A bind mount of a folder of the same file system is

@@ -1,9 +1,13 @@
 // The scan's rules for links, hard links, loops and very large totals, on real trees.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
@@ -94,6 +98,25 @@ TEST_F(ScanRules, MeshOfFolderLinksScansAtOnce) {
   EXPECT_EQ(*Record("mesh/m3/"), QStringLiteral("045"));
 }
 
+// The links counted elsewhere stay with their folder when a later measurement's records
+// are taken over.
+TEST(ScanRecords, LinksCountedElsewhereSurviveAMerge) {
+  FolderInfo records;
+  ASSERT_TRUE(records.Put(0, FolderInfo::kNoParent, "/r/", 10, FolderInfo::kHasSubFolders));
+  ASSERT_TRUE(records.Put(1, 0, "a", 10, 0));
+  records.CountedElsewhere(1, 7, 70);
+  FolderInfo later;
+  ASSERT_TRUE(later.Put(0, FolderInfo::kNoParent, "/r/b/", 5, 0));
+  later.CountedElsewhere(0, 7, 90);
+  later.CountedElsewhere(0, 7, 80);
+  records.Merge(std::move(later));
+  using Links = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  EXPECT_EQ(records.LinksCountedElsewhere("/r/a/"), (Links{{7, 70}}));
+  EXPECT_EQ(records.LinksCountedElsewhere("/r/b/"), (Links{{7, 80}, {7, 90}}));
+  EXPECT_EQ(records.LinksCountedElsewhere("/r/"), Links{});
+  EXPECT_EQ(records.LinksCountedElsewhere("/nowhere/"), Links{});
+}
+
 // A file with several hard links counts once, in the folder with the smallest key in byte
 // order among the scanned folders holding a link; a dot folder is scanned like any other.
 TEST_F(ScanRules, HardLinkedFileCountsOnceInTheSmallestKey) {
@@ -122,10 +145,33 @@ TEST_F(ScanRules, HardLinkedFileCountsOnceInTheSmallestKey) {
       {"s/", "1" "1368"}, {"s/.hidden/", "0" "1000"}, {"s/a/", "00"}, {"s/b/", "00"},
       {"s/a-b/", "0" "300"}, {"s/x/", "1" "57"}, {"s/x/y/", "00"},
   };
+  // The links each folder holds to files counted in another folder (the files' largest-files
+  // list leaves them out there).
+  const auto link = [&](const QByteArray& relative) {
+    struct stat st {};
+    EXPECT_EQ(::lstat((tree.Root() + relative).constData(), &st), 0);
+    return std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino);
+  };
+  using Links = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  const auto sorted = [](Links links) {
+    std::sort(links.begin(), links.end());
+    return links;
+  };
+  const struct {
+    QByteArray folder;
+    Links elsewhere;
+  } elsewhere[] = {
+      {"s/", {}}, {"s/.hidden/", {}}, {"s/a/", sorted({link("s/b/one"), link("s/a/two")})},
+      {"s/b/", {link("s/b/one")}}, {"s/a-b/", {}}, {"s/x/", {}}, {"s/x/y/", {link("s/x/three")}},
+  };
   for (int threads : {1, 2, 8}) {
     EXPECT_EQ(Scan("s/", threads), 1000.0 + 300 + 50 + 7 + 11) << threads;
     for (const auto& c : cases) {
       EXPECT_EQ(Record(c.folder).value_or("none"), QString::fromLatin1(c.record))
+          << c.folder.constData() << ", threads " << threads;
+    }
+    for (const auto& c : elsewhere) {
+      EXPECT_EQ(cNodePopulaterPeer::FolderInfo(*populater).LinksCountedElsewhere(Key(c.folder)), c.elsewhere)
           << c.folder.constData() << ", threads " << threads;
     }
   }

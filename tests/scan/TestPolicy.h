@@ -26,7 +26,7 @@ class TestPolicy : public PosixScanPolicy {
   int Threads(const QString&) override { return threads_; }
   int MaxThreads(const QString&, int) override { return bound; }
   int DescriptorLimit() override { return descriptorLimit > 0 ? descriptorLimit : PosixScanPolicy::DescriptorLimit(); }
-  std::thread StartThread(std::function<void()> work) override {
+  ScanThread StartThread(std::function<void()> work) override {
     if (threadsFail || started.load() == threadsBeforeFailing) {
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }

@@ -51,6 +51,7 @@ SlowFs::SlowFs(const QByteArray& source, const QStringList& options) {
   const QByteArray mountPoint = QFile::encodeName(dir_.path());
   const dev_t before = DeviceOf(mountPoint);
   std::vector<QByteArray> arguments{kSlowFs,         "--source=" + source, "--release=" + ReleaseFile(),
+                                    "--held=" + QFile::encodeName(releaseDir_.path()) + "/held",
                                     mountPoint,      "-f",                 "-o",
                                     "max_threads=128"};
   for (const QString& option : options) {
@@ -107,6 +108,17 @@ QByteArray SlowFs::Root() const { return QFile::encodeName(dir_.path()) + "/"; }
 QString SlowFs::RootKey() const { return dir_.path() + QLatin1Char('/'); }
 
 QByteArray SlowFs::ReleaseFile() const { return QFile::encodeName(releaseDir_.path()) + "/release"; }
+
+bool SlowFs::WaitUntilHeld(int seconds) const {
+  const QByteArray held = QFile::encodeName(releaseDir_.path()) + "/held";
+  for (int look = 0; look < seconds * 200; ++look) {
+    if (::access(held.constData(), F_OK) == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
 
 void SlowFs::Release() {
   QFile file(QFile::decodeName(ReleaseFile()));

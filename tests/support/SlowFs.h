@@ -29,6 +29,8 @@ class SlowFs {
   QString RootKey() const;
   // Lets blocked listings go on (slowfs --block).
   void Release();
+  // Waits until a listing of a --block folder is held, at most `seconds`; false if none was.
+  bool WaitUntilHeld(int seconds) const;
 
   // Empty when slowfs can be mounted here, or else why not.
   static QString Unavailable();

@@ -1,6 +1,7 @@
-/* A pointer for the Wayland test: one virtual pointer device on the compositor's first seat,
- * driven by lines on standard input, each answered with "ok" once the compositor has
- * handled it (or "error: ..."):
+/* A pointer for the Wayland tests: one virtual pointer device on the compositor's first seat
+ * (wlroots' virtual-pointer protocol, as sway offers it), or else KWin's fake input, driven
+ * by lines on standard input, each answered with "ok" once the compositor has handled it
+ * (or "error: ..."):
  *   move X Y      the pointer to X, Y of a layout WIDTH x HEIGHT pixels (the arguments)
  *   press, release, click   the left button
  * Usage: virtual_pointer WIDTH HEIGHT (WAYLAND_DISPLAY names the compositor). */
@@ -11,12 +12,18 @@
 #include <wayland-client.h>
 
 #include "virtual-pointer-unstable-v1-client-protocol.h"
+#ifdef HAVE_FAKE_INPUT
+#include "fake-input-client-protocol.h"
+#endif
 
 enum { kLeftButton = 0x110 }; /* BTN_LEFT */
 
 struct globals {
   struct wl_seat* seat;
   struct zwlr_virtual_pointer_manager_v1* manager;
+#ifdef HAVE_FAKE_INPUT
+  struct org_kde_kwin_fake_input* fake;
+#endif
 };
 
 static void on_global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
@@ -28,6 +35,11 @@ static void on_global(void* data, struct wl_registry* registry, uint32_t name, c
   } else if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
     found->manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
   }
+#ifdef HAVE_FAKE_INPUT
+  else if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 3) {
+    found->fake = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 3);
+  }
+#endif
 }
 
 static void on_global_remove(void* data, struct wl_registry* registry, uint32_t name) {
@@ -44,17 +56,41 @@ static uint32_t now_ms(void) {
   return (uint32_t)(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
-static void button(struct zwlr_virtual_pointer_v1* pointer, uint32_t state) {
-  zwlr_virtual_pointer_v1_button(pointer, now_ms(), kLeftButton, state);
-  zwlr_virtual_pointer_v1_frame(pointer);
+/* The device: a virtual pointer, or KWin's fake input (whose positions are in layout pixels). */
+struct device {
+  struct zwlr_virtual_pointer_v1* pointer;
+#ifdef HAVE_FAKE_INPUT
+  struct org_kde_kwin_fake_input* fake;
+#endif
+};
+
+static void button(const struct device* device, uint32_t state) {
+#ifdef HAVE_FAKE_INPUT
+  if (device->fake != NULL) {
+    org_kde_kwin_fake_input_button(device->fake, kLeftButton, state);
+    return;
+  }
+#endif
+  zwlr_virtual_pointer_v1_button(device->pointer, now_ms(), kLeftButton, state);
+  zwlr_virtual_pointer_v1_frame(device->pointer);
+}
+
+static void move(const struct device* device, unsigned x, unsigned y, unsigned width, unsigned height) {
+#ifdef HAVE_FAKE_INPUT
+  if (device->fake != NULL) {
+    org_kde_kwin_fake_input_pointer_motion_absolute(device->fake, wl_fixed_from_int((int)x), wl_fixed_from_int((int)y));
+    return;
+  }
+#endif
+  zwlr_virtual_pointer_v1_motion_absolute(device->pointer, now_ms(), x, y, width, height);
+  zwlr_virtual_pointer_v1_frame(device->pointer);
 }
 
 /* Runs one command line; 0 when it was understood. */
-static int run(struct zwlr_virtual_pointer_v1* pointer, const char* line, unsigned width, unsigned height) {
+static int run(const struct device* pointer, const char* line, unsigned width, unsigned height) {
   unsigned x = 0, y = 0;
   if (sscanf(line, "move %u %u", &x, &y) == 2 && x < width && y < height) {
-    zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, width, height);
-    zwlr_virtual_pointer_v1_frame(pointer);
+    move(pointer, x, y, width, height);
   } else if (strcmp(line, "press") == 0) {
     button(pointer, WL_POINTER_BUTTON_STATE_PRESSED);
   } else if (strcmp(line, "release") == 0) {
@@ -79,22 +115,30 @@ int main(int argc, char** argv) {
     fprintf(stderr, "virtual_pointer: no Wayland display\n");
     return 1;
   }
-  struct globals found = {NULL, NULL};
+  struct globals found = {0};
   struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, &found);
   wl_display_roundtrip(display);
-  if (found.manager == NULL) {
+  struct device pointer = {0};
+  if (found.manager != NULL) {
+    pointer.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(found.manager, found.seat);
+  }
+#ifdef HAVE_FAKE_INPUT
+  else if (found.fake != NULL) {
+    pointer.fake = found.fake;
+    org_kde_kwin_fake_input_authenticate(found.fake, "Rizuroz tests", "moves the pointer of a test session");
+  }
+#endif
+  else {
     fprintf(stderr, "virtual_pointer: the compositor offers no virtual pointers\n");
     return 1;
   }
-  struct zwlr_virtual_pointer_v1* pointer =
-      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(found.manager, found.seat);
   wl_display_roundtrip(display);
   setvbuf(stdout, NULL, _IOLBF, 0);
   char line[256];
   while (fgets(line, sizeof line, stdin) != NULL) {
     line[strcspn(line, "\r\n")] = '\0';
-    if (run(pointer, line, width, height) != 0) {
+    if (run(&pointer, line, width, height) != 0) {
       printf("error: %s\n", line);
     } else if (wl_display_roundtrip(display) < 0) {
       printf("error: the compositor went away\n");
@@ -103,7 +147,9 @@ int main(int argc, char** argv) {
       printf("ok\n");
     }
   }
-  zwlr_virtual_pointer_v1_destroy(pointer);
+  if (pointer.pointer != NULL) {
+    zwlr_virtual_pointer_v1_destroy(pointer.pointer);
+  }
   wl_display_roundtrip(display);
   wl_display_disconnect(display);
   return 0;

@@ -12,6 +12,8 @@
 //                         exists (or the request is interrupted: the process that listed
 //                         it is ending)
 //   --release=FILE        see --block
+//   --held=FILE           made when a listing of a --block folder begins to block, so that
+//                         a test knows the listing is held
 //   --change=PATH         from the second listing request of folder PATH on, the listing
 //                         holds one more file, "+added" (7 bytes), at its front, so that the
 //                         entries behind it move one place: the next batch repeats one
@@ -56,6 +58,7 @@ struct Settings {
   std::set<std::string> change;
   std::size_t batch = 64;
   std::string release;
+  std::string held;
 };
 
 Settings settings;
@@ -158,6 +161,12 @@ int OpenDir(const char* path, struct fuse_file_info* info) {
 bool BlockIfAsked(const std::string& relative) {
   if (settings.block.count(relative) == 0) {
     return true;
+  }
+  if (!settings.held.empty()) {
+    const int fd = ::open(settings.held.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+    }
   }
   while (settings.release.empty() || ::access(settings.release.c_str(), F_OK) != 0) {
     if (fuse_interrupted() != 0) {
@@ -268,6 +277,8 @@ bool ParseOwn(int argc, char** argv, std::vector<char*>& rest) {
       settings.change.insert(value);
     } else if (Option(argv[i], "--release", value)) {
       settings.release = value;
+    } else if (Option(argv[i], "--held", value)) {
+      settings.held = value;
     } else if (Option(argv[i], "--batch", value)) {
       settings.batch = static_cast<std::size_t>(std::max(1, std::stoi(value)));
     } else if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') {
