@@ -1,5 +1,7 @@
 // The main window's ways through its folders: the keyboard, the chart, the context menu,
 // and the names a screen reader reads.
+#include "Announcer.h"
+#include "DisplayText.h"
 #include "FolderKey.h"
 #include "FolderMenu.h"
 #include "KeyError.h"
@@ -48,8 +50,16 @@ void Rizuroz_m::GoToFolder(const QString& key) {
   } catch (const KeyError&) {
     return;  // not a folder of the tree shown
   }
+  // `key` may lie in the chart's map, which the breakdown below replaces.
+  const QString wanted = key;
   trvFolders->Reveal(*node);
   trvFolders_NodeChosen(*node);
+  if (shownKey_ == wanted) {
+    // Heard wherever the focus is: which folder is broken down now, into how many slices.
+    const QStringView name = FolderKey::Name(wanted);
+    Announcer::Say(this, DisplayText::SpokenBreakdown(name.isEmpty() ? wanted : name.toString(),
+                                                      lvwFolders->ListItems().Count()));
+  }
 }
 
 void Rizuroz_m::ShowFolderMenu(const QString& key, QPoint global) {

@@ -3,17 +3,27 @@
 #include <QLabel>
 
 #include "AccessibleFactory.h"
+#include "ActiveWindowRepair.h"
+#include "FocusChildReport.h"
 #include "Rizuroz_m.h"
 
 WindowAccessible::WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
-void WindowAccessible::Install() { AccessibleFactory::Install<WindowAccessible, Rizuroz_m>(); }
+void WindowAccessible::Install() {
+  AccessibleFactory::Install<WindowAccessible, Rizuroz_m>();
+  // A screen reader follows the active window: it must be the one with the keyboard.
+  ActiveWindowRepair::Install();
+  // And it reads the item a view starts from as the view takes the focus.
+  FocusChildReport::Install();
+}
 
 QList<QWidget*> WindowAccessible::Shown() const {
   QList<QWidget*> shown;
   for (QObject* object : widget()->children()) {
     auto* child = qobject_cast<QWidget*>(object);
-    if (child == nullptr || child->isWindow()) {
+    // A hidden control (the legend list under the breakdown list, an announcer between
+    // its texts) is not there for the user.
+    if (child == nullptr || child->isWindow() || child->isHidden()) {
       continue;
     }
     const auto* label = qobject_cast<QLabel*>(child);

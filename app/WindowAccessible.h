@@ -3,7 +3,8 @@
 #include <QAccessibleWidget>
 
 // What a screen reader learns of the main window: a frame named by its title, whose children
-// are the controls a user can see; an empty label is left out.
+// are the controls a user can see: hidden ones and an empty label are left out. It is kept
+// the active window while it has the keyboard (ActiveWindowRepair).
 class WindowAccessible final : public QAccessibleWidget {
  public:
   explicit WindowAccessible(QWidget* window);

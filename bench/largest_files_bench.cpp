@@ -84,6 +84,15 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(result.count),
               result.files.empty() ? "-" : result.files.front().name.toUtf8().constData(),
               result.files.empty() ? 0ULL : static_cast<unsigned long long>(result.files.front().size));
+  // The part no thread can share: the folder's names and types, one listing.
+  const double names = MedianMilliseconds(runs, [&] {
+    DirectoryLister& lister = PosixDirectoryLister::Shared();
+    const int folder = lister.Open(DirectoryLister::kNoFolder, dir.c_str());
+    FolderListing listing;
+    lister.Read(folder, listing, ListingDetail::FoldersOnly);
+    lister.Close(folder);
+  });
+  std::printf("%-36s %8.1f ms   (the listing of names and types alone)\n", "of which the names", names);
   const std::string quoted = "'" + dir + "'";
   const struct {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include "AccessibleFactory.h"
 #include "Command.h"
+#include "DisplayText.h"
 
 CommandAccessible::CommandAccessible(Command* button) : QAccessibleWidget(button, QAccessible::Button) {}
 
@@ -10,8 +11,14 @@ void CommandAccessible::Install() { AccessibleFactory::Install<CommandAccessible
 Command* CommandAccessible::button() const { return static_cast<Command*>(widget()); }
 
 QString CommandAccessible::text(QAccessible::Text t) const {
-  if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-    return button()->Caption();
+  if (t == QAccessible::Name) {
+    // Heard, not seen: the caption "ﾌｫﾙﾀﾞ" is spoken from its full-width form, which
+    // voices read as a word rather than letter by letter.
+    const QString name = widget()->accessibleName();
+    return DisplayText::Spoken(name.isEmpty() ? button()->Caption() : name);
+  }
+  if (t == QAccessible::Description) {
+    return DisplayText::Spoken(QAccessibleWidget::text(t));
   }
   return QAccessibleWidget::text(t);
 }

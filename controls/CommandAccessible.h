@@ -7,8 +7,8 @@
 class Command;
 
 // What a screen reader learns of a Command: a push button named by its accessible name (its
-// caption when none is set), disabled while Enabled is false, pressed by its press action as
-// a click would press it.
+// caption when none is set) in the form a voice reads (half-width kana made full-width),
+// disabled while Enabled is false, pressed by its press action as a click would press it.
 class CommandAccessible : public QAccessibleWidget {
  public:
   explicit CommandAccessible(Command* button);

@@ -13,12 +13,13 @@ RIZUROZ_BUILD_PACKAGES=(
 # The Wayland tests: a headless compositor with its X server, its screenshot and key tools,
 # and what the test's own virtual-pointer client is built with; KWin with its virtual output,
 # its title bars (Breeze) and the protocol of its fake input, which that client speaks there.
-# The accessibility test: the desktop's accessibility bus and its Python client.
+# The accessibility tests: the desktop's accessibility bus, its Python client and the screen
+# reader Orca (it brings speech-dispatcher along; the test has it speak nothing aloud).
 RIZUROZ_DESKTOP_TEST_PACKAGES=(
   openbox xclip wmctrl
   sway xwayland grim wtype libwayland-dev libwayland-bin
   kwin-wayland kwin-style-breeze plasma-wayland-protocols
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi orca
 )
 # What scripts/run needs on a machine without a display: a virtual screen and a way to
 # photograph the window on it.

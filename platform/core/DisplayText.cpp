@@ -1,5 +1,8 @@
 #include "DisplayText.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -107,6 +110,92 @@ QString DisplayText::Progress(const QString& folder, std::uint64_t folders, std:
   return folder + QStringLiteral(" — ") + locale.toString(static_cast<qulonglong>(folders)) +
          QStringLiteral(" folders, ") + NumberPattern::Grouped1(megabytes, locale) +
          QStringLiteral(" mb (Esc: stop)");
+}
+
+QString DisplayText::SpokenSize(double bytes, const QLocale& locale) {
+  QString text;
+  if (bytes < kKilobyte) {
+    const bool whole = bytes == std::floor(bytes);
+    text = whole ? NumberPattern::Whole(bytes) : QString::number(bytes, 'g', 15);
+    text.append(bytes == 1 ? QLatin1String(" byte") : QLatin1String(" bytes"));
+    return text;
+  }
+  const double kilobytes = bytes / kKilobyte;
+  if (kilobytes < kMegabyteFromKilobytes) {
+    NumberPattern::AppendGrouped1(text, kilobytes, locale);
+    text.append(QLatin1String(" kilobytes"));
+    return text;
+  }
+  NumberPattern::AppendGrouped1(text, kilobytes / kKilobyte, locale);
+  text.append(QLatin1String(" megabytes"));
+  return text;
+}
+
+QString DisplayText::SpokenShare(double ratio, const QLocale& locale) {
+  return NumberPattern::Scaled(ratio, 2, 2, 1, false, locale) + QLatin1String(" %");
+}
+
+namespace {
+// Half-width katakana and their marks: U+FF61 to U+FF9F.
+bool HalfWidthKana(char16_t u) { return u >= 0xFF61 && u <= 0xFF9F; }
+}  // namespace
+
+QString DisplayText::Spoken(const QString& text) {
+  qsizetype at = 0;
+  while (at < text.size() && !HalfWidthKana(text[at].unicode())) {
+    ++at;
+  }
+  if (at == text.size()) {
+    return text;  // shared, not copied
+  }
+  QString spoken = text.left(at);
+  while (at < text.size()) {
+    qsizetype end = at;
+    while (end < text.size() && HalfWidthKana(text[end].unicode()) == HalfWidthKana(text[at].unicode())) {
+      ++end;
+    }
+    const QString run = text.mid(at, end - at);
+    // Compatibility composition turns each half-width letter into its full-width one and
+    // joins a voiced mark to the letter before it ("ﾀﾞ" → "ダ").
+    spoken.append(HalfWidthKana(run[0].unicode()) ? run.normalized(QString::NormalizationForm_KC) : run);
+    at = end;
+  }
+  return spoken;
+}
+
+QString DisplayText::SpokenName(const QString& name) {
+  QString shown = Name(name);
+  shown.remove(QChar(0x2066)).remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
+  return Spoken(shown);
+}
+
+QString DisplayText::SpokenNode(const QString& name, double bytes, const QLocale& locale) {
+  return SpokenName(name) + QLatin1String(", ") + SpokenSize(bytes, locale);
+}
+
+QString DisplayText::SpokenLines(const QString& lines) {
+  static const QRegularExpression more(QStringLiteral("^… \\+(\\S+)$"));
+  static const QRegularExpression kilobytes(QStringLiteral("(\\d) kb\\b"));
+  static const QRegularExpression megabytes(QStringLiteral("(\\d) mb\\b"));
+  QStringList spoken;
+  for (QString line : lines.split(QLatin1Char('\n'))) {
+    line.remove(QChar(0x2066)).remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
+    line = line.trimmed();
+    line.replace(more, QStringLiteral("and \\1 more"));
+    line.replace(QStringLiteral(" · "), QStringLiteral(", "));
+    line.replace(kilobytes, QStringLiteral("\\1 kilobytes"));
+    line.replace(megabytes, QStringLiteral("\\1 megabytes"));
+    if (line.endsWith(QChar(0x2026))) {
+      line.chop(1);
+    }
+    spoken.append(Spoken(line));
+  }
+  return spoken.join(QLatin1Char('\n'));
+}
+
+QString DisplayText::SpokenBreakdown(const QString& name, qsizetype slices, const QLocale& locale) {
+  return SpokenName(name) + QLatin1String(", ") + locale.toString(static_cast<qlonglong>(slices)) +
+         (slices == 1 ? QLatin1String(" slice") : QLatin1String(" slices"));
 }
 
 namespace {

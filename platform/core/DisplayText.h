@@ -61,6 +61,27 @@ class DisplayText {
   static void AppendIsolatedName(QString& text, QStringView name);
   static QString IsolatedName(const QString& name);
 
+  // Spoken forms, for assistive technology: the same facts in words a voice reads without
+  // spelling symbols or code points. What the window shows does not change.
+  // The size with its unit as a word: "1023 bytes", "1 byte", "1,000.0 kilobytes",
+  // "7.6 megabytes".
+  static QString SpokenSize(double bytes, const QLocale& locale = QLocale());
+  // A share with two decimals, no leading zero and the percent sign apart: "7.14 %".
+  static QString SpokenShare(double ratio, const QLocale& locale = QLocale());
+  // A label as a voice reads it: half-width katakana in their full-width form ("ﾌｫﾙﾀﾞ" →
+  // "フォルダ", "ｻｲｽﾞ" → "サイズ"); everything else as it is.
+  static QString Spoken(const QString& text);
+  // A file name as a voice reads it: Spoken(Name(name)), without direction marks.
+  static QString SpokenName(const QString& name);
+  // A tree node: "photos, 7.6 megabytes".
+  static QString SpokenNode(const QString& name, double bytes, const QLocale& locale = QLocale());
+  // Lines written to be seen (a tooltip's) as a voice reads them: no indent, no direction
+  // marks, " · " as ", ", "… +3" as "and 3 more", a trailing "…" left out, "kb" and "mb"
+  // after a number as "kilobytes" and "megabytes", half-width kana made full-width.
+  static QString SpokenLines(const QString& lines);
+  // The breakdown of a folder: "photos, 2 slices" ("1 slice").
+  static QString SpokenBreakdown(const QString& name, qsizetype slices, const QLocale& locale = QLocale());
+
   // The collator of the case-blind name order, in the user's locale.
   static QCollator NameCollator();
   // The sort key of a folder name in that order: the tree's children and the list's rows

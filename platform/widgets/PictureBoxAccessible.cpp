@@ -1,6 +1,9 @@
 #include "PictureBoxAccessible.h"
 
+#include <QStringList>
+
 #include "AccessibleFactory.h"
+#include "DisplayText.h"
 #include "PictureBox.h"
 #include "SliceAccessible.h"
 
@@ -15,6 +18,25 @@ PictureBoxAccessible::~PictureBoxAccessible() {
 void PictureBoxAccessible::Install() { AccessibleFactory::Install<PictureBoxAccessible, PictureBox>(); }
 
 PictureBox* PictureBoxAccessible::box() const { return static_cast<PictureBox*>(widget()); }
+
+QString PictureBoxAccessible::text(QAccessible::Text t) const {
+  // Not the legend's lines: the slice the arrow keys start from, as the chart takes the
+  // focus, and why the breakdown is incomplete, where it is.
+  if (t == QAccessible::Description) {
+    QStringList lines;
+    const PieMap& map = box()->Map();
+    const int current = box()->CurrentSlice();
+    if (current >= 0 && current < static_cast<int>(map.Slices.size())) {
+      const PieMap::Slice& slice = map.Slices[static_cast<std::size_t>(current)];
+      lines.append(DisplayText::SpokenName(slice.Text) + QLatin1String(", ") + SliceAccessible::Spoken(slice));
+    }
+    if (!map.Note.isEmpty()) {
+      lines.append(DisplayText::Spoken(map.Note));
+    }
+    return lines.join(QLatin1Char('\n'));
+  }
+  return QAccessibleWidget::text(t);
+}
 
 int PictureBoxAccessible::childCount() const { return static_cast<int>(box()->Map().Slices.size()); }
 

@@ -8,7 +8,8 @@
 class PictureBox;
 
 // What a screen reader learns of the chart: a chart whose children are its slices in drawing
-// order (SliceAccessible), the current one focused while the chart has the keyboard.
+// order (SliceAccessible), the current one focused while the chart has the keyboard; the
+// chart's description is the current slice, so that taking the focus names it.
 class PictureBoxAccessible final : public QAccessibleWidget {
  public:
   explicit PictureBoxAccessible(PictureBox* box);
@@ -17,6 +18,7 @@ class PictureBoxAccessible final : public QAccessibleWidget {
   // Makes every PictureBox answer with this interface; called by each new PictureBox.
   static void Install();
 
+  QString text(QAccessible::Text t) const override;
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;

@@ -4,7 +4,6 @@
 
 #include "DisplayText.h"
 #include "FileName.h"
-#include "FolderKey.h"
 #include "KeyError.h"
 
 void QtListModel::SetHeader(int column, const QString& text) {
@@ -22,7 +21,6 @@ void QtListModel::Clear() {
   givenTexts_.clear();
   keys_ = {};
   keysComplete_ = true;
-  parent_.clear();
   handles_.clear();
   order_.clear();
   place_.clear();
@@ -35,8 +33,8 @@ void QtListModel::IndexKeys() {
   }
   keys_.reserve(static_cast<qsizetype>(rows_.size()));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (const QString key = KeyOf(rows_[i]); !key.isEmpty()) {
-      keys_.insert(key, static_cast<int>(i));
+    if (!rows_[i].key.isEmpty()) {
+      keys_.insert(rows_[i].key, static_cast<int>(i));
     }
   }
   keysComplete_ = true;
@@ -100,61 +98,12 @@ void QtListModel::Append(std::vector<ListRow>& rows, std::size_t count, bool ind
     }
     rows_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.size, given.shares, true,
                      given.exactBytes, std::move(given.note)});
-    MakeKeyFromParent(rows_.back());
     if (sorted) {
       order_.push_back(row);  // rows added to a sorted list come last
       place_.push_back(row);
     }
   }
   endInsertRows();
-}
-
-namespace {
-// The name inside a shown text that is one isolated name (U+2068, the name, U+2069), or none.
-QStringView IsolatedInner(const QString& text) {
-  if (text.size() < 3 || text.front() != QChar(0x2068) || text.back() != QChar(0x2069)) {
-    return {};
-  }
-  return QStringView(text).mid(1, text.size() - 2);
-}
-}  // namespace
-
-void QtListModel::MakeKeyFromParent(Row& row) {
-  const QStringView parent = FolderKey::Parent(row.key);
-  if (parent.isEmpty()) {
-    return;
-  }
-  if (parent_.isEmpty()) {
-    parent_ = parent.toString();
-  }
-  const QStringView inner = IsolatedInner(row.text);
-  // The key must come back exactly: the folder's key, the name as shown, "/".
-  if (inner.isEmpty() || inner.contains(QLatin1Char('/')) || parent != parent_ ||
-      row.key.size() != parent_.size() + inner.size() + 1 || QStringView(row.key).mid(parent_.size(), inner.size()) != inner) {
-    return;
-  }
-  row.key = QString();
-  row.keyMade = true;
-}
-
-QString QtListModel::KeyOf(const Row& row) const {
-  if (!row.keyMade) {
-    return row.key;
-  }
-  const QStringView inner = IsolatedInner(row.text);
-  QString key;
-  key.reserve(parent_.size() + inner.size() + 1);
-  key.append(parent_).append(inner).append(QLatin1Char('/'));
-  return key;
-}
-
-bool QtListModel::KeyIs(const Row& row, QStringView key) const {
-  if (!row.keyMade) {
-    return row.key == key;
-  }
-  const QStringView inner = IsolatedInner(row.text);
-  return key.size() == parent_.size() + inner.size() + 1 && key.startsWith(parent_) &&
-         key.mid(parent_.size(), inner.size()) == inner && key.endsWith(QLatin1Char('/'));
 }
 
 ListItem& QtListModel::Item(int index) {
@@ -214,31 +163,57 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole) {
     return ToolTip(row);
   }
+  if (role == Qt::AccessibleTextRole) {
+    // Each cell says which column it stands in: a row is heard cell after cell.
+    const QString value = SpokenText(row, index.column());
+    const QString column = DisplayText::Spoken(headers_[static_cast<std::size_t>(index.column())]);
+    return column.isEmpty() ? value : column + QLatin1Char(' ') + value;
+  }
   if (role == Qt::AccessibleDescriptionRole) {
     // A screen reader that reads a cell alone says which column it stands in; the name's
     // cell adds why the folder is marked (unread, incomplete, another file system).
-    // The name's cell of the loose files' row adds their largest files.
-    const QString& column = headers_[static_cast<std::size_t>(index.column())];
+    // The name's cell of the loose files' row adds their largest files. All in words a
+    // voice reads.
+    const QString column = DisplayText::Spoken(headers_[static_cast<std::size_t>(index.column())]);
     const QString& note = rows_[static_cast<std::size_t>(row)].note;
     QString description = index.column() == 0 && !note.isEmpty() ? column + QLatin1Char('\n') + note : column;
     if (index.column() == 0) {
       if (const QString more = RowLines(row); !more.isEmpty()) {
-        description += QLatin1Char('\n') + more;
+        description += QLatin1Char('\n') + DisplayText::SpokenLines(more);
       }
     }
     return description;
   }
-  // What a screen reader reads as the cell's name is the text it shows.
-  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
+  if (role != Qt::DisplayRole) {
     return {};
   }
   return FileName::ForDisplay(CellText(row, index.column()));
 }
 
 QVariant QtListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-      section >= QtListItem::kColumns) {
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) ||
+      section < 0 || section >= QtListItem::kColumns) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return headers_[static_cast<std::size_t>(section)];
+  const QString& header = headers_[static_cast<std::size_t>(section)];
+  return role == Qt::AccessibleTextRole ? DisplayText::Spoken(header) : header;
+}
+
+QString QtListModel::SpokenText(int row, int column) const {
+  const Row& r = rows_[static_cast<std::size_t>(row)];
+  if (column == 0) {
+    return DisplayText::SpokenName(r.text);
+  }
+  if (!givenTexts_.empty()) {
+    const auto given = givenTexts_.find(row);
+    const auto at = static_cast<std::size_t>(column - 1);
+    if (given != givenTexts_.end() && given->second.set[at]) {
+      return DisplayText::Spoken(FileName::ForDisplay(given->second.texts[at]));
+    }
+  }
+  if (!r.numbers) {
+    return {};
+  }
+  return column == 1 ? DisplayText::SpokenSize(r.size)
+                     : DisplayText::SpokenShare(r.shares[static_cast<std::size_t>(column - 2)]);
 }

@@ -17,9 +17,8 @@
 // header texts. Rows are 1-based in adding order; keys are unique and compare exactly.
 // Texts show undecodable file-name bytes as U+FFFD.
 //
-// A row is one small record (name text, size, two shares, and the key where the folder's
-// key and the name do not make it); the number texts are written by data() when a row is
-// shown or asked for, so a breakdown of a hundred thousand
+// A row is one small record (key, name text, size, two shares); the number texts are
+// written by data() when a row is shown or asked for, so a breakdown of a hundred thousand
 // rows writes the texts of the screenful the user sees. Rows added with AddUniqueRows get
 // no key index entry until a later Add needs one; Item() hands out a handle made on demand.
 //
@@ -46,10 +45,14 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
 
   // The parts of the row at adding position `row` (0-based, unchecked), as QtListItem reads
   // and writes them. A cell text set here replaces the one written from the numbers.
-  QString KeyOf(int row) const { return KeyOf(rows_[static_cast<std::size_t>(row)]); }
+  QString KeyOf(int row) const { return rows_[static_cast<std::size_t>(row)].key; }
   double SizeOf(int row) const { return rows_[static_cast<std::size_t>(row)].size; }
   void SetSizeOf(int row, double bytes) { rows_[static_cast<std::size_t>(row)].size = bytes; }
   QString CellText(int row, int column) const;
+  // The cell's value as a screen reader speaks it: units as words, shares without a leading
+  // zero, half-width kana made full-width ("195.3 kilobytes", "7.14 %"). AccessibleTextRole
+  // gives it after its column's spoken name ("サイズ 195.3 kilobytes").
+  QString SpokenText(int row, int column) const;
   void SetCellText(int row, int column, const QString& text);
 
   // What the tooltip and the name cell's accessible description of the row with `key` add
@@ -75,7 +78,7 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   QString RowLines(int row) const;
   std::function<QString(const QString& key)> rowLines_;
   struct Row {
-    QString key;  // empty when made from parent_ and the name in `text`
+    QString key;
     QString text;
     QString name;  // as ListRow's
     double size = 0;
@@ -83,13 +86,9 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
     bool numbers = false;  // columns 1 to 3 written from size and shares
     unsigned __int128 exactBytes = 0;  // as ListRow's
     QString note;
-    bool keyMade = false;
   };
 
   std::vector<Row> rows_;
-  // The folder whose subfolders the rows mostly are: a row whose key is this key, its shown
-  // name and "/" keeps no key of its own.
-  QString parent_;
   // Cell texts given by SetCellText, by row and column 1 to 3.
   struct GivenTexts {
     std::array<QString, 3> texts;
@@ -114,10 +113,5 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   void Append(std::vector<ListRow>& rows, std::size_t count, bool indexed);
   // The name the order by name sorts the row by.
   QString SortName(const Row& row) const;
-  QString KeyOf(const Row& row) const;
-  // Whether `row` has `key`, with no key made to compare.
-  bool KeyIs(const Row& row, QStringView key) const;
-  // Drops the row's key where parent_ and its text make it again.
-  void MakeKeyFromParent(Row& row);
   QString ToolTip(int row) const;
 };

@@ -30,11 +30,8 @@ QString QtListModel::SortName(const Row& row) const {
   if (!row.name.isEmpty()) {
     return row.name;
   }
-  if (row.keyMade) {
-    return row.text.mid(1, row.text.size() - 2);  // the name the key ends in
-  }
-  if (const QString key = KeyOf(row); key.size() > 1 && key.endsWith(QLatin1Char('/'))) {
-    return FolderKey::Name(key).toString();
+  if (row.key.size() > 1 && row.key.endsWith(QLatin1Char('/'))) {
+    return FolderKey::Name(row.key).toString();
   }
   return row.text;
 }
@@ -101,12 +98,12 @@ QString QtListModel::ToolTip(int row) const {
 }
 
 QString QtListModel::RowLines(int row) const {
-  return rowLines_ ? rowLines_(KeyOf(row)) : QString();
+  return rowLines_ ? rowLines_(rows_[static_cast<std::size_t>(row)].key) : QString();
 }
 
 void QtListModel::RowLinesChanged(const QString& key) {
   for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (KeyIs(rows_[row], key)) {
+    if (rows_[row].key == key) {
       const int shown = ViewRow(static_cast<int>(row));
       emit dataChanged(index(shown, 0), index(shown, QtListItem::kColumns - 1),
                        {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});

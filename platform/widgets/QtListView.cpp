@@ -6,9 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ListAccessible.h"
 #include "MenuMark.h"
 
 QtListView::QtListView(QWidget* parent) : QTreeView(parent) {
+  // A screen reader reads it as the table it shows, not as a tree.
+  ListAccessible::Install<QtListView>();
   setModel(&model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);

@@ -298,18 +298,12 @@ void QtTreeNodeCollection::ForEachChild(TreeNode& parent, const std::function<vo
     return;
   }
   const std::uint32_t id = node->Id();
-  QString parentKey;
-  bool parentKeyMade = false;
-  for (std::size_t i = 0, n = ChildrenOf(id); i < n; ++i) {
-    const std::uint32_t child = ChildAt(id, i);
+  const std::size_t count = ChildrenOf(id);
+  const QString parentKey = Key(id);
+  const auto describe = [&](std::uint32_t child, TreeChild& each) {
     const Record& record = records_[child];
     const Extra* extra = record.extra ? FindExtra(child) : nullptr;
-    TreeChild each;
     if (record.kind == Kind::Folder) {
-      if (!parentKeyMade) {
-        parentKey = Key(id);
-        parentKeyMade = true;
-      }
       each.name = Name(child);
       each.key = FolderKey::Child(parentKey, each.name);
     } else if (extra != nullptr) {
@@ -325,6 +319,25 @@ void QtTreeNodeCollection::ForEachChild(TreeNode& parent, const std::function<vo
     }
     each.placeholder = record.kind == Kind::Placeholder ||
                        (extra != nullptr && extra->hasText && extra->text == TreeNode::kPlaceholder);
+  };
+  const int threads = ParallelThreads(count);
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < count; ++i) {
+      TreeChild each;
+      describe(ChildAt(id, i), each);
+      visit(each);
+    }
+    return;
+  }
+  // A wide folder's keys and names are made on several threads (each reads the records
+  // only), then handed over in order.
+  std::vector<TreeChild> children(count);
+  ParallelSlices(count, threads, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      describe(ChildAt(id, i), children[i]);
+    }
+  });
+  for (const TreeChild& each : children) {
     visit(each);
   }
 }

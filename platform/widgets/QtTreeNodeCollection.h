@@ -58,8 +58,8 @@ class QtTreeNodeCollection : public QAbstractItemModel, public TreeNodeCollectio
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
-  // DisplayRole and AccessibleTextRole: the node's text as shown (undecodable file-name
-  // bytes as U+FFFD); DecorationRole: its mark's icon; ToolTipRole: what its mark means;
+  // DisplayRole: the node's text as shown (undecodable file-name bytes as U+FFFD);
+  // AccessibleTextRole: the same facts in words a voice reads; DecorationRole: its mark's icon; ToolTipRole: what its mark means;
   // AccessibleDescriptionRole: what a screen reader reads after the text.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -102,6 +102,8 @@ class QtTreeNodeCollection : public QAbstractItemModel, public TreeNodeCollectio
   std::uint32_t FirstChild(std::uint32_t id) const;
   std::uint32_t NextSibling(std::uint32_t id) const;
   QString Text(std::uint32_t id) const;
+  // The text as a screen reader speaks it: "photos, 7.6 megabytes" for a folder node.
+  QString SpokenText(std::uint32_t id) const;
   QString Key(std::uint32_t id) const;
   QString Name(std::uint32_t id) const;
   QString Tag(std::uint32_t id) const;

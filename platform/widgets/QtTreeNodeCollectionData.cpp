@@ -178,6 +178,26 @@ QString QtTreeNodeCollection::Text(std::uint32_t id) const {
   return {};
 }
 
+QString QtTreeNodeCollection::SpokenText(std::uint32_t id) const {
+  const Record& record = records_[id];
+  const Extra* extra = FindExtra(id);
+  const std::optional<Bytes> bytes = BytesOf(id);
+  if (record.kind == Kind::Folder && (extra == nullptr || !extra->hasText)) {
+    return DisplayText::SpokenNode(Name(id), bytes ? static_cast<double>(*bytes) : 0);
+  }
+  const QString text = Text(id);
+  if (bytes && record.kind == Kind::Given) {
+    // A node given the folder text of its key's name and its size (the chosen folder's) is
+    // spoken as a folder node.
+    const QString key = Key(id);
+    const QStringView name = FolderKey::Name(key);
+    if (!name.isEmpty() && text == DisplayText::NodeText(name, static_cast<double>(*bytes))) {
+      return DisplayText::SpokenNode(name.toString(), static_cast<double>(*bytes));
+    }
+  }
+  return DisplayText::SpokenName(FileName::ForDisplay(text));
+}
+
 void QtTreeNodeCollection::SetText(std::uint32_t id, const QString& text) {
   Extra& extra = ExtraOf(id);
   extra.text = text;
@@ -268,8 +288,9 @@ QVariant QtTreeNodeCollection::data(const QModelIndex& index, int role) const {
   const auto id = static_cast<std::uint32_t>(index.internalId());
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
       return FileName::ForDisplay(Text(id));
+    case Qt::AccessibleTextRole:
+      return SpokenText(id);
     case Qt::DecorationRole: {
       const FolderMark mark = MarkOf(id);
       return mark != FolderMark::None ? QVariant(MarkIcon(mark)) : QVariant();

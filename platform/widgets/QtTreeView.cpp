@@ -236,3 +236,21 @@ bool QtTreeView::TextCutOff(const QModelIndex& index) const {
   const int shown = std::min(cell.right() + 1, viewport()->width()) - std::max(cell.left(), 0);
   return needed > shown;
 }
+
+void QtTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (hasFocus()) {
+    QTreeView::currentChanged(current, previous);
+    return;
+  }
+  // QTreeView's own work beside its focus report: the base view's, and the repaint of both
+  // rows where the whole row shows the focus.
+  QAbstractItemView::currentChanged(current, previous);
+  if (allColumnsShowFocus()) {
+    for (const QModelIndex& index : {previous, current}) {
+      if (index.isValid()) {
+        const QRect row = visualRect(index);
+        viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
+      }
+    }
+  }
+}

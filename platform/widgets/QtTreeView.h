@@ -57,6 +57,10 @@ class QtTreeView : public QTreeView, public TreeView {
   void ContextMenu(TreeNode& node, QPoint global);
 
  protected:
+  // As QTreeView's, but while the focus is elsewhere the new current node is not reported
+  // focused: Qt 6.4 reports it whatever has the focus, and a screen reader then announces
+  // the tree while the user stays in the list or the chart.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,19 +1,26 @@
 #pragma once
 
 #include <QAccessibleInterface>
+#include <QLocale>
 #include <QPointer>
+#include <QString>
+
+#include "PieMap.h"
 
 class PictureBox;
 
 // One slice of the drawn pie as assistive technology sees it: a list item named by the
-// slice, described by its size and share (and for "その他" the folders gathered into it),
-// placed at the slice's label. It reads the chart's current map, so one interface serves
+// slice, described by its size and share (and for "その他" the folders gathered into it) in
+// words a voice reads ("1,000,000 bytes, 7.14 %"), placed at the slice's label. It reads the chart's current map, so one interface serves
 // the slice at its position in every pie drawn.
 class SliceAccessible final : public QAccessibleInterface {
  public:
   SliceAccessible(PictureBox* box, int index);
 
   int Index() const { return index_; }
+  // The spoken description of `slice`: its exact bytes and share, its mark, and for
+  // "その他" the folders gathered into it, one a line.
+  static QString Spoken(const PieMap::Slice& slice, const QLocale& locale = QLocale());
 
   bool isValid() const override;
   QObject* object() const override { return nullptr; }

@@ -25,10 +25,14 @@ TEST_F(WindowAccessibleTest, TheWindowIsAFrameOfNamedControls) {
       names.append(control->text(QAccessible::Name));
     }
   }
-  EXPECT_EQ(names, QStringList({"ﾌｫﾙﾀﾞ", "フォルダ ツリー", "円グラフ", "Exit", RIZUROZ_HOMEPAGE,
+  EXPECT_EQ(names, QStringList({"フォルダ", "フォルダ ツリー", "円グラフ", "Exit", RIZUROZ_HOMEPAGE,
                                 "選んだフォルダ", "フォルダの内訳"}));
   EXPECT_EQ(frame->indexOfChild(QAccessible::queryAccessibleInterface(window->lbl9)), -1);
-  EXPECT_TRUE(QAccessible::queryAccessibleInterface(window->List2)->state().invisible);
+  QAccessibleInterface* legend = QAccessible::queryAccessibleInterface(window->List2);
+  EXPECT_TRUE(legend->state().invisible);
+  EXPECT_FALSE(legend->state().focusable);
+  // Hidden, so not among the frame's children: a screen reader never walks into its lines.
+  EXPECT_EQ(frame->indexOfChild(legend), -1);
 }
 
 TEST_F(WindowAccessibleTest, TheFolderLabelDescribesWhatItShows) {

@@ -63,7 +63,10 @@ TEST_F(WindowLargestFiles, LooseFilesSliceAndRowListTheFilesTheScanCountedThere)
     }
     ASSERT_GE(row, 0);
     EXPECT_TRUE(rows->data(rows->index(row, 0), Qt::ToolTipRole).toString().endsWith("\n" + c.files));
-    EXPECT_TRUE(rows->data(rows->index(row, 0), Qt::AccessibleDescriptionRole).toString().endsWith("\n" + c.files));
+    // A screen reader is given the same lines in words a voice reads.
+    EXPECT_TRUE(rows->data(rows->index(row, 0), Qt::AccessibleDescriptionRole)
+                    .toString()
+                    .endsWith("\n" + DisplayText::SpokenLines(c.files)));
     // A subfolder's slice and row add nothing.
     for (int r = 0; r < rows->rowCount(); ++r) {
       if (r != row) {
@@ -73,7 +76,7 @@ TEST_F(WindowLargestFiles, LooseFilesSliceAndRowListTheFilesTheScanCountedThere)
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window->picGraph);
     ASSERT_NE(chart, nullptr);
     ASSERT_NE(chart->child(slice), nullptr);
-    EXPECT_TRUE(chart->child(slice)->text(QAccessible::Description).endsWith("\n" + c.files));
+    EXPECT_TRUE(chart->child(slice)->text(QAccessible::Description).endsWith("\n" + DisplayText::SpokenLines(c.files)));
   }
 }
 

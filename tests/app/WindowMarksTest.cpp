@@ -111,10 +111,10 @@ TEST_F(WindowMarks, AScreenReaderReadsTheMarksAfterNodesRowsAndSlices) {
     const QString name = Spoken(list->cellAt(row, 0)->text(QAccessible::Name));
     const QString description = list->cellAt(row, 0)->text(QAccessible::Description);
     names.append(name);
-    EXPECT_EQ(description, name == QStringLiteral("p") ? QStringLiteral("名前\n") + incomplete : QStringLiteral("名前"));
-    EXPECT_EQ(list->cellAt(row, 1)->text(QAccessible::Description), QStringLiteral("ｻｲｽﾞ"));
+    EXPECT_EQ(description, name == QStringLiteral("名前 p") ? QStringLiteral("名前\n") + incomplete : QStringLiteral("名前"));
+    EXPECT_EQ(list->cellAt(row, 1)->text(QAccessible::Description), QStringLiteral("サイズ"));
   }
-  EXPECT_TRUE(names.contains(QStringLiteral("p"))) << names.join(',').toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("名前 p"))) << names.join(',').toStdString();
 
   QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window->picGraph);
   bool sliceMarked = false;
@@ -137,8 +137,9 @@ TEST_F(WindowMarks, AScreenReaderReadsTheMarksAfterNodesRowsAndSlices) {
   };
   window->trvFolders->expandAll();
   QApplication::processEvents();
-  EXPECT_EQ(nodeDescription(QStringLiteral("p [")), incomplete);
-  EXPECT_EQ(nodeDescription(QStringLiteral("q [")), QString());
+  // Nodes are named in words: "p, 4.0 kilobytes".
+  EXPECT_EQ(nodeDescription(QStringLiteral("p, ")), incomplete);
+  EXPECT_EQ(nodeDescription(QStringLiteral("q, ")), QString());
 }
 
 }  // namespace

@@ -17,7 +17,10 @@ TEST(CommandAccessible, AScreenReaderSeesAButtonNamedByItsCaptionThatItCanPress)
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->role(), QAccessible::Button);
   EXPECT_EQ(face->childCount(), 0);  // the caption is its name, not a label inside it
-  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("ﾌｫﾙﾀﾞ"));
+  // Heard, not seen: the half-width caption is named in its full-width form, which voices
+  // read as a word.
+  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("フォルダ"));
+  EXPECT_EQ(button.Caption(), QStringLiteral("ﾌｫﾙﾀﾞ"));
   button.setAccessibleName(QStringLiteral("Folder"));
   EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Folder"));
 

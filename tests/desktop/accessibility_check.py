@@ -5,10 +5,11 @@ import os
 import subprocess
 import sys
 import time
-from decimal import ROUND_HALF_UP, Decimal
+from decimal import Decimal
 
 import pyatspi
-from atspi_steps import STEP, check, children, failures, find, pump, spoken, wait_for
+from atspi_steps import (STEP, check, children, failures, find, pump, spoken, spoken_node, spoken_share,
+                         spoken_size, wait_for)
 
 SAMPLE = sys.argv[1].rstrip("/")
 
@@ -44,30 +45,6 @@ def grouped(number):
     return f"{number:,}"
 
 
-def one_decimal(value):
-    return grouped_decimal(Decimal(value).quantize(Decimal("0.1"), rounding=ROUND_HALF_UP))
-
-
-def grouped_decimal(value):
-    whole, _, fraction = str(value).partition(".")
-    return f"{int(whole):,}.{fraction}"
-
-
-def size_text(size):
-    if size < 1024:
-        return f"{size} bytes"
-    kilo = Decimal(size) / 1024
-    if kilo < 1000:
-        return one_decimal(kilo) + " kb"
-    return one_decimal(kilo / 1024) + " mb"
-
-
-def share_text(part, whole):
-    value = (Decimal(part) * 100 / Decimal(whole)).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP)
-    whole_digits, _, fraction = str(value).partition(".")
-    return f"{int(whole_digits):02d}.{fraction}%"
-
-
 root_size = folder_size(SAMPLE)
 subfolders = sorted(e.name for e in os.scandir(SAMPLE) if e.is_dir())
 sizes = {name: folder_size(os.path.join(SAMPLE, name)) for name in subfolders}
@@ -94,7 +71,8 @@ for control in controls:
 legend = [c for c in controls if c.name == "凡例"]
 check(not legend or not ({pyatspi.STATE_VISIBLE, pyatspi.STATE_SHOWING} & states(legend[0])),
       "the legend list under the breakdown list is not exposed as visible")
-button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "ﾌｫﾙﾀﾞ")
+# Named in full-width kana, which voices read as a word ("ﾌｫﾙﾀﾞ" is shown).
+button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "フォルダ")
 check(button is not None and button.description != "", "the folder button is found by its name, with a description")
 tree = find(frame, pyatspi.ROLE_TREE, "フォルダ ツリー") or find(frame, pyatspi.ROLE_TREE_TABLE, "フォルダ ツリー")
 breakdown = next((c for c in controls if c.name == "フォルダの内訳"), None)
@@ -127,7 +105,7 @@ def tree_nodes():
             if c.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)}
 
 
-root_text = f"{os.path.basename(SAMPLE)} [{size_text(root_size)}]"
+root_text = spoken_node(os.path.basename(SAMPLE), root_size)
 root = wait_for(lambda: f"no tree node \"{root_text}\" (the tree holds "
                 f"{[(c.getRoleName(), c.name) for c in children(tree)]})", lambda: tree_nodes().get(root_text))
 check(True, f"tree node \"{root_text}\"")
@@ -136,8 +114,10 @@ check(pyatspi.STATE_EXPANDABLE in states(root) and pyatspi.STATE_EXPANDED not in
 
 # --- The keyboard in the tree: resting on the root shows its breakdown, Right opens it -------
 
-headers = ["名前", "ｻｲｽﾞ", "%　/ ｻﾌﾞﾌｫﾙﾀﾞ", "% / ﾌｫﾙﾀﾞ"]
-expected_rows = [[name, size_text(size), share_text(size, root_size), share_text(size, root_size)]
+# The headers as spoken (full-width kana); each cell is named by its column, then its value.
+headers = ["名前", "サイズ", "%　/ サブフォルダ", "% / フォルダ"]
+expected_rows = [[f"{headers[0]} {name}", f"{headers[1]} {spoken_size(size)}",
+                  f"{headers[2]} {spoken_share(size, root_size)}", f"{headers[3]} {spoken_share(size, root_size)}"]
                  for name, size in rows]
 
 
@@ -172,7 +152,7 @@ for expected, got in zip(expected_rows, got_rows):
 key("Right")
 wait_for(lambda: f"the root node did not expand ({[(n, [pyatspi.stateToString(x) for x in states(c)]) for n, c in tree_nodes().items()]})",
          lambda: pyatspi.STATE_EXPANDED in states(tree_nodes()[root_text]))
-expected_nodes = [f"{name} [{size_text(sizes[name])}]" for name in subfolders]
+expected_nodes = [spoken_node(name, sizes[name]) for name in subfolders]
 nodes = wait_for("the root's subfolders did not show",
                  lambda: (lambda n: n if all(e in n for e in expected_nodes) else None)(tree_nodes()))
 check(pyatspi.STATE_EXPANDED in states(nodes[root_text]), f"tree node \"{root_text}\", expanded")
@@ -180,7 +160,7 @@ for text in expected_nodes:
     check(text in nodes and pyatspi.STATE_EXPANDED not in states(nodes[text]), f"tree node \"{text}\", collapsed")
 # The marks are in the description: a folder on another file system names it.
 for name in subfolders:
-    node = nodes[f"{name} [{size_text(sizes[name])}]"]
+    node = nodes[spoken_node(name, sizes[name])]
     if other_file_system(name):
         check(spoken(node.description).startswith("another file system: tmpfs"),
               f"node {name} is described \"{spoken(node.description)}\"")
@@ -201,11 +181,11 @@ def slice_children():
 got_slices = wait_for("the chart has no child per slice", slice_children)
 for (name, size), (got_name, got_description) in zip(slices, got_slices):
     check(got_name == name, f"slice \"{got_name}\" (expected \"{name}\")")
-    wanted = f"{grouped(size)} bytes · {share_text(size, root_size)}"
+    wanted = f"{grouped(size)} bytes, {spoken_share(size, root_size)}"
     check(got_description.split("\n")[0] == wanted, f"slice {name} reads \"{got_description.splitlines()[0]}\"")
     if name == "その他":
         for member, member_size in sorted(small, key=lambda row: -row[1]):
-            line = f"  {member}: {grouped(member_size)} bytes · {share_text(member_size, root_size)}"
+            line = f"{member}, {grouped(member_size)} bytes, {spoken_share(member_size, root_size)}"
             check(line in got_description.split("\n"), f"その他 lists \"{line.strip()}\"")
 
 # --- Keyboard moves on the chart are announced as focus on the slice ------------------------
@@ -258,7 +238,7 @@ key("Return")
 wait_for(f"Enter on slice \"{target}\" did not show its breakdown",
          lambda: all(spoken(c.name) != target for c in children(chart)))
 selected = [n for n, c in tree_nodes().items() if pyatspi.STATE_SELECTED in states(c)]
-check(selected == [f"{target} [{size_text(sizes[target])}]"], f"the tree shows {target} selected ({selected})")
+check(selected == [spoken_node(target, sizes[target])], f"the tree shows {target} selected ({selected})")
 pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
 
 if failures:

@@ -64,3 +64,31 @@ def find(node, role, name=None, depth=8):
 def spoken(text):
     """The text without the marks that keep a name's writing direction apart."""
     return "".join(ch for ch in text if ch not in "\u2066\u2067\u2068\u2069")
+
+
+def spoken_size(size):
+    """A size as the program speaks it: whole bytes below 1024, then kilobytes below 1000 of
+    them, then megabytes, one decimal rounded half up, the unit a word."""
+    from decimal import ROUND_HALF_UP, Decimal
+
+    def one_decimal(value):
+        whole, _, fraction = str(Decimal(value).quantize(Decimal("0.1"), rounding=ROUND_HALF_UP)).partition(".")
+        return f"{int(whole):,}.{fraction}"
+
+    if size < 1024:
+        return f"{size} byte" if size == 1 else f"{size} bytes"
+    kilo = Decimal(size) / 1024
+    if kilo < 1000:
+        return one_decimal(kilo) + " kilobytes"
+    return one_decimal(kilo / 1024) + " megabytes"
+
+
+def spoken_share(part, whole):
+    """A share as the program speaks it: two decimals, no leading zero, " %"."""
+    from decimal import ROUND_HALF_UP, Decimal
+    return f"{(Decimal(part) * 100 / Decimal(whole)).quantize(Decimal('0.01'), rounding=ROUND_HALF_UP)} %"
+
+
+def spoken_node(name, size):
+    """A tree node as the program speaks it: "photos, 7.6 megabytes"."""
+    return f"{name}, {spoken_size(size)}"

@@ -10,7 +10,7 @@ import sys
 from decimal import ROUND_HALF_UP, Decimal
 
 import pyatspi
-from atspi_steps import check, children, failures, find, spoken, wait_for
+from atspi_steps import check, children, failures, find, spoken, spoken_size, wait_for
 
 SAMPLE = sys.argv[1].rstrip("/")
 SHOWN = 25
@@ -46,6 +46,10 @@ ordered = sorted(files.values(), key=lambda f: (-f[1], f[0]))
 expected = [f"  {os.fsdecode(name)}: {size_text(size)} · {grouped(size)} bytes" for name, size in ordered[:SHOWN]]
 if len(ordered) > SHOWN:
     expected.append(f"  … +{grouped(len(ordered) - SHOWN)}")
+# What a screen reader is given: the same lines in words, without indent or symbols.
+expected_spoken = [f"{os.fsdecode(name)}: {spoken_size(size)}, {grouped(size)} bytes" for name, size in ordered[:SHOWN]]
+if len(ordered) > SHOWN:
+    expected_spoken.append(f"and {grouped(len(ordered) - SHOWN)} more")
 print(f"expecting {len(ordered)} files, the first: {expected[0].strip()}", flush=True)
 
 desktop = pyatspi.Registry.getDesktop(0)
@@ -63,6 +67,12 @@ def listed(text):
     """The lines of `text` from the first file's on, as a screen reader speaks them."""
     lines = spoken(text).split("\n")
     return lines[lines.index(expected[0]):] if expected[0] in lines else None
+
+
+def described(text):
+    """The lines of a description from the first file's on."""
+    lines = spoken(text).split("\n")
+    return lines[lines.index(expected_spoken[0]):] if expected_spoken[0] in lines else None
 
 
 def tooltip_lines():
@@ -93,11 +103,11 @@ loose = wait_for("the chart has no slice \"ファイル\"",
 hover(loose)
 shown = wait_for("no tooltip listing the files over the slice \"ファイル\"", tooltip_lines)
 check(shown == expected, f"the slice's tooltip lists the files ({shown[:2]} ... {shown[-1:]})")
-check(listed(loose.description) == expected, "the slice's description lists the same files")
+check(described(loose.description) == expected_spoken, "the slice's description lists the same files, in words")
 
 # --- The row: its tooltip, then its name cell's description ---------------------------------
 cells = table.queryTable()
-row = next((r for r in range(cells.nRows) if spoken(cells.getAccessibleAt(r, 0).name) == "ファイル"), None)
+row = next((r for r in range(cells.nRows) if spoken(cells.getAccessibleAt(r, 0).name) == "名前 ファイル"), None)
 check(row is not None, "the list has a row \"ファイル\"")
 if row is not None:
     cell = cells.getAccessibleAt(row, 0)
@@ -106,5 +116,5 @@ if row is not None:
     hover(cell)
     shown = wait_for("no tooltip listing the files over the row \"ファイル\"", tooltip_lines)
     check(shown == expected, "the row's tooltip lists the files")
-    check(listed(cell.description) == expected, "the row's name cell's description lists the same files")
+    check(described(cell.description) == expected_spoken, "the row's name cell's description lists the same files, in words")
 sys.exit(1 if failures else 0)

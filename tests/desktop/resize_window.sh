@@ -4,7 +4,8 @@
 # otherwise at the largest size of the same proportions that fits, its frame and title bar
 # on the screen. Then, with the pie fixture picked, the 2x window on 1280 x 720, a window
 # resized to 900 x 700 and a maximised one show the chart drawn again as a square of the
-# size the layout gives it, and Exit clicked at its new place ends the program.
+# size the layout gives it, the maximised list's columns fit its width (the small 2x list
+# scrolls sideways), and Exit clicked at its new place ends the program.
 # Screenshots stay in SHOTS_DIR: rizuroz-scale2-1280x720.png, rizuroz-resized.png,
 # rizuroz-maximised.png.
 # Usage: resize_window.sh PROGRAM SHOTS_DIR
@@ -168,6 +169,29 @@ check_pie() {
   echo "chart drawn again at ${side}x$side; screenshot $shots/$name"
 }
 
+# check_columns SCALE WANT: whether the list's four columns fit its width ("fit": no
+# horizontal scroll bar, the list's bottom inside plain white) or need one ("scroll": the
+# design's one inch a column is wider than the list).
+check_columns() {
+  local scale=$1 want=$2 lw lh side by_w by_h x y got
+  lw=$((cw / scale))
+  lh=$((ch / scale))
+  by_w=$((((lw - 23) * 329 + 285) / 570))
+  by_h=$((((lh - 72) * 329 + 248) / 497))
+  side=$((by_w < by_h ? by_w : by_h))
+  x=$((lw - 8 - side / 2))
+  y=$((lh - 40))
+  import -window "$window" "$work/list.png"
+  got=$(convert "$work/list.png" -crop "1x1+$((x * scale))+$((y * scale))" -depth 8 \
+    -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:)
+  if [ "$want" = fit ]; then
+    [ "$got" = "255,255,255" ] || fail "the list's columns do not fit its width: $got at its bottom ($x,$y)"
+  else
+    [ "$got" != "255,255,255" ] || fail "the list shows no horizontal scroll bar at $x,$y"
+  fi
+  echo "list columns: $want (the list's bottom at $x,$y is $got)"
+}
+
 # 1. Where the window opens.
 for screen in 1600x1000 1280x720; do
   start_xvfb "${screen}x24"
@@ -183,6 +207,7 @@ check_opening 1280 720 2 keep
 pick_folder "$fixture" 2
 measure
 check_pie 2 rizuroz-scale2-1280x720.png
+check_columns 2 scroll
 click_exit_and_expect_success_at 2 $((cw / 2))
 stop_xvfb
 
@@ -207,5 +232,6 @@ done
 echo "maximised: client ${cw}x$ch at $cx,$cy"
 [ $((cy + ch + fb)) -le 1000 ] || fail "the maximised window reaches past the screen's bottom"
 check_pie 1 rizuroz-maximised.png
+check_columns 1 fit
 click_exit_and_expect_success_at 1 "$cw"
 echo "resize: the window opens within the screen, resizes, maximises and draws its chart again"

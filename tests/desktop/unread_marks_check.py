@@ -6,7 +6,7 @@ import subprocess
 import sys
 
 import pyatspi
-from atspi_steps import STEP, check, children, failures, find, pump, spoken, wait_for
+from atspi_steps import STEP, check, children, failures, find, pump, spoken, spoken_node, wait_for
 
 SAMPLE = sys.argv[1].rstrip("/")
 
@@ -18,15 +18,11 @@ sizes = {"parent": 8192, "mounted": 0}
 root_bytes = 8192 + 2048
 
 
-def size_text(size):
-    return f"{size} bytes" if size < 1024 else f"{size / 1024:,.1f} kb"
-
-
 desktop = pyatspi.Registry.getDesktop(0)
 app = wait_for("no application \"rizuroz\" on the accessibility bus",
                lambda: next((a for a in desktop if a is not None and a.name == "rizuroz"), None))
 frame = wait_for("no frame \"Rizuroz\"", lambda: next((c for c in children(app) if c.name == "Rizuroz"), None))
-button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "ﾌｫﾙﾀﾞ")
+button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "フォルダ")
 tree = find(frame, pyatspi.ROLE_TREE, "フォルダ ツリー") or find(frame, pyatspi.ROLE_TREE_TABLE, "フォルダ ツリー")
 if None in (button, tree):
     sys.exit("FAIL: the folder button or the tree is not found by name")
@@ -66,26 +62,26 @@ def focus_tree():
 
 
 one_below = "incomplete: 1 folder below could not be read"
-root = node(f"{os.path.basename(SAMPLE)} [{size_text(root_bytes)}]")
+root = node(spoken_node(os.path.basename(SAMPLE), root_bytes))
 check(spoken(root.description) == one_below, f"the picked folder is described \"{spoken(root.description)}\"")
 # The keyboard opens the tree: Home on the picked folder, Right opens it; End goes to its
 # last subfolder, "parent", and Right opens that.
 focus_tree()
 key("Home")
 key("Right")
-parent = node(f"parent [{size_text(sizes['parent'])}]")
+parent = node(spoken_node("parent", sizes["parent"]))
 check(spoken(parent.description) == one_below, f"\"parent\" is described \"{spoken(parent.description)}\"")
 if mounted:
-    other = node("mounted [0 bytes]")
+    other = node(spoken_node("mounted", 0))
     check(spoken(other.description).startswith("another file system: tmpfs rizuroz-marks"),
           f"\"mounted\" is described \"{spoken(other.description)}\"")
 key("End")
 pump(0.3)
 key("Right")
-secret = node("secret [0 bytes]")
+secret = node(spoken_node("secret", 0))
 check(spoken(secret.description) == "could not be read: Permission denied",
       f"\"secret\" is described \"{spoken(secret.description)}\"")
-opened = node(f"open [{size_text(8192)}]")
+opened = node(spoken_node("open", 8192))
 check(spoken(opened.description) == "", f"\"open\" has no mark (\"{spoken(opened.description)}\")")
 
 if failures:

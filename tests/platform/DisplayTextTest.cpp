@@ -76,4 +76,38 @@ TEST(DisplayText, NameKeyIsCaseBlind) {
   EXPECT_LT(compare("B", "c"), 0);
 }
 
+// What a screen reader is given to speak: units as words, shares without a leading zero or
+// a glued percent sign, half-width kana in their full-width form; what is shown stays.
+TEST(DisplayText, SpokenFormsAreWordsAVoiceReads) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  struct Case {
+    double bytes;
+    const char* spoken;
+  };
+  for (const Case& c : {Case{0, "0 bytes"}, Case{1, "1 byte"}, Case{1023, "1023 bytes"}, Case{1024, "1.0 kilobytes"},
+                        Case{1000.0 * 1024 - 1, "1,000.0 kilobytes"}, Case{1000.0 * 1024, "1.0 megabytes"},
+                        Case{8000000, "7.6 megabytes"}, Case{5000.0 * 1024 * 1024, "5,000.0 megabytes"}}) {
+    EXPECT_EQ(DisplayText::SpokenSize(c.bytes, english), QString::fromUtf8(c.spoken)) << c.bytes;
+  }
+  EXPECT_EQ(DisplayText::Size(8000000, english), QStringLiteral("7.6 mb"));
+  EXPECT_EQ(DisplayText::SpokenShare(1.0 / 14, english), QStringLiteral("7.14 %"));
+  EXPECT_EQ(DisplayText::SpokenShare(1, english), QStringLiteral("100.00 %"));
+  EXPECT_EQ(DisplayText::SpokenShare(0.00004, english), QStringLiteral("0.00 %"));
+  EXPECT_EQ(DisplayText::SpokenShare(0.5, QLocale(QLocale::German)), QStringLiteral("50,00 %"));
+  EXPECT_EQ(DisplayText::Share(1.0 / 14, english), QStringLiteral("07.14%"));
+
+  // Voiced marks join the letter before them; other text is left as it is.
+  EXPECT_EQ(DisplayText::Spoken(QStringLiteral("ﾌｫﾙﾀﾞ")), QStringLiteral("フォルダ"));
+  EXPECT_EQ(DisplayText::Spoken(QStringLiteral("%　/ ｻﾌﾞﾌｫﾙﾀﾞ")), QStringLiteral("%　/ サブフォルダ"));
+  EXPECT_EQ(DisplayText::Spoken(QStringLiteral("ﾊﾟｽ (ｺﾋﾟｰ) ＡＢ ｶﾞ")), QStringLiteral("パス (コピー) ＡＢ ガ"));
+  EXPECT_EQ(DisplayText::Spoken(QStringLiteral("Exit")), QStringLiteral("Exit"));
+  // A name loses its direction marks, not its letters; a control character stays visible.
+  EXPECT_EQ(DisplayText::SpokenName(QStringLiteral("\u2068photos\u2069")), QStringLiteral("photos"));
+  EXPECT_EQ(DisplayText::SpokenName(QStringLiteral("a\nb")), QStringLiteral("a\u240Ab"));
+  EXPECT_EQ(DisplayText::SpokenNode(QStringLiteral("photos"), 8000000, english), QStringLiteral("photos, 7.6 megabytes"));
+  EXPECT_EQ(DisplayText::SpokenBreakdown(QStringLiteral("ﾃﾞｰﾀ"), 2, english), QStringLiteral("データ, 2 slices"));
+  EXPECT_EQ(DisplayText::SpokenBreakdown(QStringLiteral("x"), 1, english), QStringLiteral("x, 1 slice"));
+  EXPECT_EQ(DisplayText::SpokenBreakdown(QStringLiteral("x"), 1234, english), QStringLiteral("x, 1,234 slices"));
+}
+
 }  // namespace

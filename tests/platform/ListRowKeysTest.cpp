@@ -16,11 +16,11 @@ ListRow Row(const QString& key, const QString& text) {
   return row;
 }
 
-// Rows of one folder's children keep their keys exactly, whether the list makes a key from
-// the folder's and the shown name or keeps it whole.
+// Rows of one folder's children, its own files and rows of other folders keep their keys
+// exactly, whatever their shown names, and a later Add finds each of them used.
 TEST(ListRowKeys, EveryRowGivesBackItsKeyExactly) {
   QtListModel model;
-  const QString control = QStringLiteral("new\nline");  // shown as "new␊line": the key is kept whole
+  const QString control = QStringLiteral("new\nline");  // shown as "new␊line"
   const QString escaped = QStringLiteral("bad") + QChar(0xDCFF);
   std::vector<ListRow> rows;
   rows.push_back(Row("/r/a/", DisplayText::IsolatedName("a")));
@@ -28,7 +28,7 @@ TEST(ListRowKeys, EveryRowGivesBackItsKeyExactly) {
   rows.push_back(Row("/r/" + escaped + "/", DisplayText::IsolatedName(escaped)));
   rows.push_back(Row("/r/", QStringLiteral("ファイル")));          // the folder's own files
   rows.push_back(Row("/elsewhere/b/", DisplayText::IsolatedName("b")));  // another parent
-  rows.push_back(Row("/r/c/", QStringLiteral("c")));                // a text that is not the isolated name
+  rows.push_back(Row("/r/c/", QStringLiteral("c")));                // a text without the isolate marks
   rows.push_back(Row({}, DisplayText::IsolatedName("d")));
   std::vector<QString> keys;
   for (const ListRow& row : rows) {

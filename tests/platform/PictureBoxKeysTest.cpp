@@ -137,9 +137,12 @@ TEST_F(PictureBoxKeysTest, AScreenReaderSeesOneChildPerSliceInDrawingOrder) {
     const QPoint middle = slice->rect().center();
     EXPECT_EQ(chart->childAt(middle.x(), middle.y()), slice);
   }
-  EXPECT_EQ(chart->child(1)->text(QAccessible::Description), QStringLiteral("70 bytes · 70.00%"));
+  // In words a voice reads: no middle dot, no leading zero, the percent sign apart.
+  EXPECT_EQ(chart->child(1)->text(QAccessible::Description), QStringLiteral("70 bytes, 70.00 %"));
   EXPECT_EQ(chart->child(2)->text(QAccessible::Description),
-            QStringLiteral("10 bytes · 10.00%\n  a: 6 bytes · 06.00%\n  b: 4 bytes · 04.00%"));
+            QStringLiteral("10 bytes, 10.00 %\na, 6 bytes, 6.00 %\nb, 4 bytes, 4.00 %"));
+  // The chart names its current slice, not the legend's lines.
+  EXPECT_EQ(chart->text(QAccessible::Description), QStringLiteral("ファイル, 20 bytes, 20.00 %"));
 
   box->setFocus(Qt::TabFocusReason);
   Key(*box, Qt::Key_Right);

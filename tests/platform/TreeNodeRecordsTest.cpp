@@ -147,7 +147,8 @@ TEST_F(TreeNodeRecords, TheModelAnswersEveryRoleFromTheRecord) {
   nodes.AddChildren("/r/", std::move(batch));
   const QModelIndex a = view.IndexOf(nodes.Item("/r/a/"));
   EXPECT_EQ(a.data(Qt::DisplayRole).toString(), DisplayText::NodeText(u"a", 2048));
-  EXPECT_EQ(a.data(Qt::AccessibleTextRole).toString(), DisplayText::NodeText(u"a", 2048));
+  // Spoken, not shown: the unit a word, no brackets or direction marks.
+  EXPECT_EQ(a.data(Qt::AccessibleTextRole).toString(), QStringLiteral("a, 2.0 kilobytes"));
   EXPECT_FALSE(a.data(Qt::DecorationRole).isValid());
   EXPECT_FALSE(a.data(Qt::ToolTipRole).isValid());
   EXPECT_FALSE(a.data(Qt::AccessibleDescriptionRole).isValid());
