@@ -11,11 +11,13 @@ PopulaterRun::PopulaterRun(QWidget* window, QWidget* exitButton) : window_(windo
 PopulaterRun::~PopulaterRun() { Halt(); }
 
 void PopulaterRun::Halt() {
-  if (!thread_.joinable()) {
+  if (!active_) {
     return;
   }
   Stop();
-  thread_.join();  // its queued call finds the work over and does nothing
+  if (thread_.joinable()) {
+    thread_.join();  // its queued call finds the work over and does nothing
+  }
   QApplication::restoreOverrideCursor();
   guard_.reset();
   working_ = nullptr;
@@ -32,22 +34,38 @@ void PopulaterRun::Start(cNodePopulater* populater, std::function<void()> work, 
   guard_ = std::make_unique<ScanInputGuard>(window_, [this] { Stop(); });
   guard_->LetClicksThrough(exitButton_);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  thread_ = std::thread([this, work = std::move(work)] {
-    std::exception_ptr error;
-    try {
-      work();
-    } catch (...) {
-      error = std::current_exception();  // raised again on the window's thread, shown there
-    }
-    QMetaObject::invokeMethod(this, [this, error] { Finish(error); }, Qt::QueuedConnection);
-  });
+  // Queued: a request that came with the picker closing (a close, Escape) is taken first,
+  // and then nothing is read at all.
+  QMetaObject::invokeMethod(
+      this,
+      [this, work = std::move(work)]() mutable {
+        if (!active_) {
+          return;  // halted
+        }
+        if (stopAsked_) {
+          Finish(nullptr);
+          return;
+        }
+        thread_ = std::thread([this, work = std::move(work)] {
+          std::exception_ptr error;
+          try {
+            work();
+          } catch (...) {
+            error = std::current_exception();  // raised again on the window's thread, shown there
+          }
+          QMetaObject::invokeMethod(this, [this, error] { Finish(error); }, Qt::QueuedConnection);
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 void PopulaterRun::Finish(std::exception_ptr error) {
-  if (!thread_.joinable()) {
+  if (!active_) {
     return;  // halted
   }
-  thread_.join();  // it has nothing left to do but end
+  if (thread_.joinable()) {
+    thread_.join();  // it has nothing left to do but end
+  }
   QApplication::restoreOverrideCursor();
   guard_.reset();
   working_ = nullptr;
