@@ -43,6 +43,7 @@ void cNodePopulater::ApplyRoot(const QString& sRootFolder) {
 }
 
 void cNodePopulater::PopulateNode(const QString& sStartFolder) {
+  unmeasured_.clear();
   if (colPopulated.Item(sStartFolder)) {
     return;
   }
@@ -54,10 +55,14 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   std::vector<std::optional<FolderInfo::Values>> records;
   std::vector<QString> keys;
   std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records, keys);
-  const std::vector<std::optional<FolderInfo::Values>> scannedRecords = records;
   if (measureElsewhere_ && !AllMeasured(keys, records)) {
     colPopulated.Item(sStartFolder) = false;  // the next call, once they are measured, adds them
     return;
+  }
+  // How many of them the scan recorded: fewer than its listing held means some are gone.
+  std::size_t scanned = 0;
+  for (const std::optional<FolderInfo::Values>& record : records) {
+    scanned += record ? 1 : 0;
   }
   // Then, in order on this thread, the folders made after the scan: every child is measured
   // before the first is added, so a stop leaves the node as it was.
@@ -90,10 +95,6 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
     }
   }
   // Subfolders recorded at the scan and gone since take their bytes away.
-  std::size_t scanned = 0;
-  for (std::size_t i = 0; i < prepared.size(); ++i) {
-    scanned += scannedRecords[i] ? 1 : 0;
-  }
   const std::optional<FolderInfo::Values> own = colFolderInfo.Find(sStartFolder);
   const ByteTotal removed = own && own->subfolders > scanned ? VanishedBytes(sStartFolder, names) : 0;
   if (added != 0 || removed != 0) {
@@ -145,6 +146,7 @@ std::vector<NewTreeNode> cNodePopulater::PrepareChildren(const QString& sStartFo
 }
 
 void cNodePopulater::ExpandNode(TreeNode& N) {
+  unmeasured_.clear();
   if (N.Children() == 0) {
     return;
   }
