@@ -12,6 +12,8 @@ FolderPickerDialog::FolderPickerDialog(QWidget* owner, const QString& title, con
   setOption(QFileDialog::DontUseNativeDialog, true);
   setFileMode(QFileDialog::Directory);
   setOption(QFileDialog::ShowDirsOnly, true);
+  // The program writes nothing: no "Create New Folder", rename or delete in the picker.
+  setOption(QFileDialog::ReadOnly, true);
   // What the user types replaces any row selected before, which Qt's dialog would otherwise
   // answer with, or write back into the field as soon as the field lost the focus.
   if (QLineEdit* field = PathField()) {

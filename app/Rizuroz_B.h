@@ -20,6 +20,12 @@ class Rizuroz_B {
   static QString BrowseForFolder(QWidget* hWnd, const QString& sTitle, std::int32_t lFlags,
                                  const QString& sInitialFolder);
 
+  // The start folder of every pick: the folder the program was started from (its working
+  // directory: where a terminal's user stands, the home folder when a desktop's launcher
+  // starts it), never the folder its binary lies in; the home folder when the working
+  // directory is gone.
+  static QString LaunchFolder();
+
   // Replaces the dialog (tests); an empty picker restores the real one.
   static void SetPicker(Picker picker);
   static QString StartFolder();

@@ -24,7 +24,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
     return;  // no input reaches the window while the populater works; never replace it then
   }
   const QString path = Rizuroz_B::BrowseForFolder(this, QStringLiteral("Select a folder."), 1,
-                                                  QCoreApplication::applicationDirPath());
+                                                  Rizuroz_B::LaunchFolder());
   if (path.isEmpty()) {
     return;
   }

@@ -173,13 +173,47 @@ void cPieChart::DrawSlices(cSections& sections, double total, const Frame& frame
     const ChartPoint ps = PointOnEllipse(slice.StartAngle, r, c);
     const ChartPoint pe = PointOnEllipse(slice.EndAngle, r, c);
     canvas_->SetFillColor(FillOf(*section, i, modulus));
-    // The surface's arc runs counter-clockwise, so passing the end point first fills the
-    // wedge that runs clockwise on screen from the start angle to the end angle.
-    canvas_->hDC().Pie(c.X - r.X, c.Y + r.Y, c.X + r.X, c.Y - r.Y, pe.X, pe.Y, ps.X, ps.Y);
+    const SliceForm form = FormOf(slice, ps, pe, frame);
+    if (form == SliceForm::Whole) {
+      canvas_->hDC().Ellipse(c.X - r.X, c.Y + r.Y, c.X + r.X, c.Y - r.Y);
+    } else if (form == SliceForm::Wedge) {
+      // The surface's arc runs counter-clockwise, so passing the end point first fills the
+      // wedge that runs clockwise on screen from the start angle to the end angle.
+      canvas_->hDC().Pie(c.X - r.X, c.Y + r.Y, c.X + r.X, c.Y - r.Y, pe.X, pe.Y, ps.X, ps.Y);
+    }
     if (legend_ != nullptr) {
       legend_->AddItem(DisplayText::LegendLine(section->Text(), f));
     }
   }
+}
+
+cPieChart::SliceForm cPieChart::FormOf(const SliceAngles& slice, ChartPoint ps, ChartPoint pe,
+                                       const Frame& frame) {
+  const double span = slice.EndAngle - slice.StartAngle;
+  if (span >= kFullTurn) {
+    return SliceForm::Whole;
+  }
+  const ChartPoint c = frame.centre;
+  const ChartPoint r = frame.halfAxes;
+  if (r.X == 0 || r.Y == 0) {
+    return SliceForm::Wedge;  // the box has no area: the surface draws nothing either way
+  }
+  // What the wedge call would fill: clockwise on screen from ps to pe, on the ellipse's own
+  // parameter; coinciding radials fill the whole ellipse.
+  const double ax = static_cast<double>(ps.X - c.X) / r.X, ay = static_cast<double>(ps.Y - c.Y) / r.Y;
+  const double bx = static_cast<double>(pe.X - c.X) / r.X, by = static_cast<double>(pe.Y - c.Y) / r.Y;
+  const double cross = ax * by - ay * bx;
+  const double dot = ax * bx + ay * by;
+  double drawn = std::atan2(cross, dot);
+  if (drawn < 0 || (cross == 0 && dot > 0)) {
+    drawn += kFullTurn;
+  }
+  // Rounding moves the rim points by under a pixel: a fill more than half a turn off the
+  // slice's own span went round the wrong way.
+  if (std::abs(drawn - span) <= kFullTurn / 2) {
+    return SliceForm::Wedge;
+  }
+  return span > kFullTurn / 2 ? SliceForm::Whole : SliceForm::Hidden;
 }
 
 // With an even count the colours alternate yellow, red; with an odd one yellow, blue, red, so

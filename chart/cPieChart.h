@@ -70,6 +70,12 @@ class cPieChart {
     ChartPoint centre;
     ChartPoint halfAxes;
   };
+  // How a slice reaches the surface. The wedge call knows only the two rounded rim points:
+  // a slice that with its overlap spans a full turn or more, or whose rim points round onto
+  // the wrong side of each other, would come out as the thin rest of the turn (the black
+  // disc) or, when the points coincide, as the whole ellipse over the other slices.
+  enum class SliceForm { Wedge, Whole, Hidden };
+  static SliceForm FormOf(const SliceAngles& slice, ChartPoint ps, ChartPoint pe, const Frame& frame);
 
   Frame FrameOfCanvas() const;
   void GroupSmallSections(cSections& sections, const std::vector<double>& fraction);

@@ -21,11 +21,13 @@ void cPieChart::MapSlices(cSections& sections, double total, const Frame& frame,
     mapped.Key = section.Key();
     mapped.Size = section.Size();
     mapped.Share = section.Size() / total;
-    mapped.Whole = n == 1;
     mapped.StartAngle = slice.StartAngle;
     mapped.EndAngle = slice.EndAngle;
     const ChartPoint ps = PointOnEllipse(slice.StartAngle, r, c);
     const ChartPoint pe = PointOnEllipse(slice.EndAngle, r, c);
+    const SliceForm form = n == 1 ? SliceForm::Whole : FormOf(slice, ps, pe, frame);
+    mapped.Whole = form == SliceForm::Whole;
+    mapped.Hidden = form == SliceForm::Hidden;
     mapped.Start = QPoint(ps.X, ps.Y);
     mapped.End = QPoint(pe.X, pe.Y);
     map_.Slices.push_back(std::move(mapped));

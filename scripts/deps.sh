@@ -32,6 +32,8 @@ RIZUROZ_PACKAGES=(
   "${RIZUROZ_DESKTOP_TEST_PACKAGES[@]}"
   libfuse3-dev fuse3
   e2fsprogs xfsprogs btrfs-progs
+  # The read-only test's system-call tracer.
+  strace
 )
 
 rizuroz_install_missing() {

@@ -21,6 +21,7 @@ struct Larger {
     return std::strcmp(listing.Name(*a), listing.Name(*b)) < 0;
   }
 };
+
 // The sizes of a FoldersOnly listing, looked up on several threads in a large folder (the
 // tooltip waits for them); false when the lister cannot look entries up apart.
 bool LookUpSizes(DirectoryLister& lister, int folder, FolderListing& listing) {
@@ -43,7 +44,8 @@ bool LookUpSizes(DirectoryLister& lister, int folder, FolderListing& listing) {
 LargestFiles LargestFiles::Read(DirectoryLister& lister, const QString& path, std::vector<Link> elsewhere, int most,
                                 const std::atomic<bool>* stop) {
   LargestFiles result;
-  const int folder = lister.Open(DirectoryLister::kNoFolder, FileName::ToBytes(path).constData());
+  const QByteArray bytes = FileName::ToBytes(path);
+  int folder = lister.Open(DirectoryLister::kNoFolder, bytes.constData());
   if (folder == DirectoryLister::kNoFolder) {
     return result;
   }
@@ -51,7 +53,15 @@ LargestFiles LargestFiles::Read(DirectoryLister& lister, const QString& path, st
   const bool identified = lister.Identify(folder, identity);
   FolderListing listing;
   bool listed = lister.Read(folder, listing, ListingDetail::FoldersOnly, stop);
-  if (listed && !LookUpSizes(lister, folder, listing)) {
+  // A listing that failed midway still shows what it read, with the sizes looked up.
+  const bool stopped = stop != nullptr && stop->load();
+  if (!stopped && !LookUpSizes(lister, folder, listing)) {
+    // A lister that cannot look entries up apart lists the folder again, from its start.
+    lister.Close(folder);
+    folder = lister.Open(DirectoryLister::kNoFolder, bytes.constData());
+    if (folder == DirectoryLister::kNoFolder) {
+      return result;
+    }
     listed = lister.Read(folder, listing, ListingDetail::Sizes, stop);
   }
   lister.Close(folder);
@@ -92,6 +102,6 @@ LargestFiles LargestFiles::Read(DirectoryLister& lister, const QString& path, st
     const FolderEntry& entry = *counted[i];
     result.files.push_back(File{FileName::FromBytes(listing.Name(entry), entry.nameLength), entry.size});
   }
-  result.complete = listed && listing.skipped == 0;
+  result.complete = listed && !stopped && listing.skipped == 0;
   return result;
 }

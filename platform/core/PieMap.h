@@ -25,8 +25,11 @@ struct PieMap {
     QString Key;  // empty for "その他"
     double Size = 0;
     double Share = 0;
-    // Drawn as the whole ellipse (the only slice); the angles and rim points are then unused.
+    // Drawn as the whole ellipse (the only slice, or one that with its overlap spans the
+    // turn); the angles and rim points are then unused.
     bool Whole = false;
+    // Too thin for its rim points to tell its sides apart: not drawn, only its label is.
+    bool Hidden = false;
     // Radians; growing angles turn clockwise on screen.
     double StartAngle = 0;
     double EndAngle = 0;

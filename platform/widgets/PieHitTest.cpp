@@ -25,6 +25,9 @@ int PieHitTest::SliceAt(const PieMap& map, QPointF at) {
   }
   for (int i = count - 1; i >= 0; --i) {
     const PieMap::Slice& slice = map.Slices[static_cast<std::size_t>(i)];
+    if (slice.Hidden) {
+      continue;
+    }
     // The wedge call takes the end point first (see cPieChart::DrawSlices).
     const QPainterPath outline =
         slice.Whole ? WedgeGeometry::Ellipse(a.x(), a.y(), b.x(), b.y())

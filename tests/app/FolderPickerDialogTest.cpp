@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -9,6 +14,8 @@
 #include <QTest>
 
 #include "FolderPickerDialog.h"
+#include "PickerInputRelay.h"
+#include "Rizuroz_B.h"
 #include "TempTree.h"
 
 namespace {
@@ -124,6 +131,63 @@ TEST_F(FolderPickerDialogTest, NoFolderKeepsTheDialogOpenWithItsMessage) {
     EXPECT_EQ(ProblemShown(), c.message);
     delete dialog->findChild<QMessageBox*>(QStringLiteral("folderProblem"));
   }
+}
+
+// The picker starts where the program was started from, its working directory, whatever
+// folder its binary lies in; where that folder is gone, in the home folder.
+TEST(LaunchFolder, IsTheWorkingDirectoryOrElseHome) {
+  TempTree tree;
+  tree.Folder("here");
+  tree.Folder("gone");
+  const QString saved = QDir::currentPath();
+  const QString here = QDir::cleanPath(QString::fromUtf8(tree.Root()) + QStringLiteral("here"));
+  ASSERT_TRUE(QDir::setCurrent(here));
+  EXPECT_EQ(Rizuroz_B::LaunchFolder(), here);
+  EXPECT_NE(Rizuroz_B::LaunchFolder(), QCoreApplication::applicationDirPath());
+  const QString gone = QDir::cleanPath(QString::fromUtf8(tree.Root()) + QStringLiteral("gone"));
+  ASSERT_TRUE(QDir::setCurrent(gone));
+  ASSERT_TRUE(QDir().rmdir(gone));
+  EXPECT_EQ(Rizuroz_B::LaunchFolder(), QDir::homePath());
+  ASSERT_TRUE(QDir::setCurrent(saved));
+}
+
+// Keys that reach another window while the picker is up (they do until the picker has the
+// keyboard) go on to its field, in order; pointer input, shortcuts and close requests to that
+// window are dropped, as for a modal window.
+TEST_F(FolderPickerDialogTest, RelaySendsKeysForOtherWindowsToTheField) {
+  QWidget owner;
+  auto* button = new QLineEdit(&owner);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  const PickerInputRelay relay(dialog.get());
+  EXPECT_TRUE(relay.Inside(dialog->PathField()));
+  EXPECT_FALSE(relay.Inside(button));
+  dialog->PathField()->setFocus();
+  for (const QChar c : QStringLiteral("/tmp")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
+  }
+  EXPECT_EQ(dialog->PathField()->text(), QStringLiteral("/tmp"));
+  EXPECT_TRUE(button->text().isEmpty());
+
+  QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_F5, Qt::NoModifier);
+  shortcut.ignore();
+  QApplication::sendEvent(button, &shortcut);
+  EXPECT_TRUE(shortcut.isAccepted());
+  auto* push = new QPushButton(QStringLiteral("Exit"), &owner);
+  int clicks = 0;
+  QObject::connect(push, &QPushButton::clicked, [&clicks] { ++clicks; });
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), push->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), push->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(push, &press);
+  QApplication::sendEvent(push, &release);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(owner.close());
+  EXPECT_TRUE(owner.isVisible());
 }
 
 }  // namespace

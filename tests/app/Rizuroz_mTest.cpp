@@ -98,7 +98,8 @@ TEST_F(MainWindow, FolderChoiceBuildsTheTreeAndCancelKeepsEverything) {
   ChooseFolder(root);
 
   EXPECT_EQ(lastTitle, QStringLiteral("Select a folder."));
-  EXPECT_EQ(lastStart, QCoreApplication::applicationDirPath());
+  // Where the program was started from, never the folder its binary lies in.
+  EXPECT_EQ(lastStart, QDir::currentPath());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(window->lbl_Folder->text(), Iso(root));
   ASSERT_EQ(window->trvFolders->model()->rowCount(), 1);

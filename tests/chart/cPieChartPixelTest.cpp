@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "Nearest.h"
 #include "OleColors.h"
 #include "PictureBox.h"
+#include "PieHitTest.h"
 #include "QtTextList.h"
 #include "cPieChart.h"
 
@@ -181,6 +184,79 @@ INSTANTIATE_TEST_SUITE_P(
                   {kYellow, kBlue, kGreen},
                   {"Other - c", "Other - d", "b:47.0%", "a:50.0%", kOther + ":3.0%"}}),
     [](const ::testing::TestParamInfo<WedgeCase>& info) { return std::string(info.param.name); });
+
+struct NearlyWholeCase {
+  const char* name;
+  int side;      // of the square surface
+  double big;    // the slice of nearly the whole pie
+  double small;  // the sliver, gathered into "その他"
+};
+
+void PrintTo(const NearlyWholeCase& c, std::ostream* out) { *out << c.name; }
+
+class cPieChartNearlyWholeTest : public ::testing::TestWithParam<NearlyWholeCase> {};
+
+// With its overlap, a slice of nearly the whole pie spans more than a turn, and its rounded
+// rim points then bound only a sliver. The disc must show that slice whole (yellow, the
+// first of two), with "その他" (green) no larger than its own wedge, overlap included: never
+// the black background and never green over the other slice. Counted inside the disc (2
+// pixels in from the rim) and outside the label boxes.
+TEST_P(cPieChartNearlyWholeTest, TheBigSliceFillsTheDiscAndTheSliverStaysThin) {
+  const NearlyWholeCase& c = GetParam();
+  RealChart r(c.side, c.side);
+  r.chart.Sections()->Add(c.big, -1, QStringLiteral("ファイル"), QString());
+  r.chart.Sections()->Add(c.small, -1, QStringLiteral("sub"), QStringLiteral("/p/sub/"));
+  r.chart.Draw();
+  ASSERT_EQ(r.chart.Sections()->Count(), 2);
+  const int centre = c.side / 2;
+  const int radius = static_cast<int>(std::lround(centre * 0.7));
+  std::vector<QRect> labels;
+  for (const PieMap::Slice& slice : r.chart.Map().Slices) {
+    labels.push_back(slice.Label);
+  }
+  int inside = 0, yellow = 0, green = 0, black = 0;
+  for (int y = 0; y < c.side; ++y) {
+    for (int x = 0; x < c.side; ++x) {
+      if (std::hypot(x + 0.5 - centre, y + 0.5 - centre) > radius - 2 ||
+          std::any_of(labels.begin(), labels.end(), [&](const QRect& l) { return l.contains(x, y); })) {
+        continue;
+      }
+      ++inside;
+      const QRgb at = r.box.Image().pixel(x, y);
+      yellow += at == kYellow.rgb() ? 1 : 0;
+      green += at == kGreen.rgb() ? 1 : 0;
+      black += at == kBlack.rgb() ? 1 : 0;
+    }
+  }
+  const double sliverSpan = c.small / (c.big + c.small) * 2 * M_PI + 0.01;
+  // The sliver's own area, with a pixel along each of its radials for the rounded rim points.
+  const double sliverPixels = sliverSpan / 2 * radius * radius + 2.0 * radius;
+  // The outline (one pixel, window-text black) along the sliver's two radials at the most.
+  const double outlinePixels = 2.0 * radius + 4;
+  RecordProperty("pixels", QStringLiteral("inside=%1 yellow=%2 green=%3 black=%4")
+                               .arg(inside).arg(yellow).arg(green).arg(black).toStdString());
+  EXPECT_LE(green, sliverPixels) << c.name << ": green over the other slice";
+  EXPECT_LE(black, outlinePixels) << c.name << ": the background shows through";
+  EXPECT_GE(yellow, inside - sliverPixels - outlinePixels) << c.name << ": yellow " << yellow << " of " << inside;
+  // The pointer finds the big slice where it is drawn, across the disc from the sliver.
+  EXPECT_EQ(PieHitTest::SliceAt(r.chart.Map(), QPointF(centre - radius / 2.0, centre + 0.5)), 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cPieChart, cPieChartNearlyWholeTest,
+    ::testing::Values(
+        // A folder with a file of 100,000 bytes beside a subfolder holding 10.
+        NearlyWholeCase{"Repro100000And10", 329, 100000, 10},
+        NearlyWholeCase{"Share99_8", 329, 998, 2},
+        NearlyWholeCase{"Share99_9", 329, 999, 1},
+        NearlyWholeCase{"Share99_99", 329, 9999, 1},
+        NearlyWholeCase{"Share99_999", 329, 99999, 1},
+        NearlyWholeCase{"AllButOneByte", 329, 1099511627775.0, 1},
+        // Half-axes of 49: the sliver's rim points round onto one pixel, which alone would
+        // draw it as the whole ellipse.
+        NearlyWholeCase{"SmallSurface99_99", 140, 9999, 1},
+        NearlyWholeCase{"SmallSurfaceAllButOneByte", 140, 1099511627775.0, 1}),
+    [](const ::testing::TestParamInfo<NearlyWholeCase>& info) { return std::string(info.param.name); });
 
 // The label box: a one-pixel window-text frame around a light fill, centred on the anchor.
 TEST(cPieChartLabelTest, LabelIsAFramedLightBoxOnTheRightRim) {

@@ -42,8 +42,9 @@ selected_row_y() {
   return 1
 }
 
-# The picker starts in the program's folder: a copy of the program in a folder of 30,000
-# entries keeps the picker busy loading it while the path is typed, as a busy machine does.
+# The picker starts in the folder the program was started from: started in a folder of
+# 30,000 entries, the picker is kept busy loading it while the path is typed, as a busy
+# machine does.
 # (Typed in a burst, the path left Qt's own dialog with a folder on the way to it selected,
 # which it answered with.)
 start_folder="$work/start"
@@ -52,7 +53,7 @@ mkdir -p "$start_folder"
 cp "$program" "$start_folder/rizuroz"
 
 start_xvfb
-start_program taskset -c 0 "$start_folder/rizuroz"
+start_program env -C "$start_folder" taskset -c 0 "$start_folder/rizuroz"
 find_window Rizuroz
 main=$window
 

@@ -24,8 +24,12 @@ if [ -z "${RIZUROZ_FAILURE_FIXTURE:-}" ]; then
   # Root opens every folder whatever its mode: the test runs as the user "nobody".
   mkdir "$fixture/home"
   chown 65534:65534 "$fixture/home"
+  # The scripts as well: the user may not reach the checkout.
+  # shellcheck source=tests/desktop/unprivileged.sh
+  source "$(dirname "$0")/unprivileged.sh"
+  script=$(rizuroz_copy_suite "$fixture/suite")
   RIZUROZ_FAILURE_FIXTURE=$fixture/sample setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env HOME="$fixture/home" TMPDIR="$fixture/home" bash "$0" "$fixture/rizuroz"
+    env HOME="$fixture/home" TMPDIR="$fixture/home" bash "$script" "$fixture/rizuroz"
   exit
 fi
 

@@ -48,8 +48,12 @@ if [ -z "${RIZUROZ_MARKS_FIXTURE:-}" ]; then
   # home and a temporary folder of its own.
   mkdir "$fixture/home"
   chown 65534:65534 "$fixture/home"
+  # The scripts as well: the user may not reach the checkout.
+  # shellcheck source=tests/desktop/unprivileged.sh
+  source "$(dirname "$0")/unprivileged.sh"
+  script=$(rizuroz_copy_suite "$fixture/suite")
   RIZUROZ_MARKS_FIXTURE=$sample setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env HOME="$fixture/home" TMPDIR="$fixture/home" bash "$0" "$fixture/rizuroz"
+    env HOME="$fixture/home" TMPDIR="$fixture/home" bash "$script" "$fixture/rizuroz"
   exit
 fi
 

@@ -63,11 +63,12 @@ head -c 20480 /dev/zero >"$work/sample/small/data.bin"
 chmod 700 "$work/runtime"
 if [ ${#user_run[@]} -gt 0 ]; then
   chown -R nobody:nogroup "$work/sample" "$work/home" "$work/runtime"
-  # A build folder the user cannot reach: the program is copied where it can.
-  if ! as_user test -x "$program"; then
-    cp "$program" "$work/rizuroz" && chmod 755 "$work/rizuroz"
-    program=$work/rizuroz
-  fi
+  # A build folder the user cannot reach: the program and the pointer client are copied
+  # where it can.
+  # shellcheck source=tests/desktop/unprivileged.sh
+  source "$(dirname "$0")/unprivileged.sh"
+  program=$(rizuroz_reachable_copy "$program" "$work/rizuroz")
+  pointer_client=$(rizuroz_reachable_copy "$pointer_client" "$work/virtual_pointer")
 fi
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
 

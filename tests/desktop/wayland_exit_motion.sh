@@ -136,9 +136,10 @@ pointer_pid=$vp_PID
 pointer move 2 2
 
 # last_local: "X Y", where on its surface the program was last told the pointer is (it logs
-# its Wayland events: wl_pointer's enter and motion end with the surface position).
+# its Wayland events: wl_pointer's enter and motion end with the surface position), or
+# nothing before the first whole line of them.
 last_local() {
-  grep -o 'wl_pointer@[0-9]*\.\(enter\|motion\)([^)]*)' "$work/program.log" | tail -n 1 |
+  { grep -o 'wl_pointer@[0-9]*\.\(enter\|motion\)([^)]*)' "$work/program.log" || true; } | tail -n 1 |
     awk -F'[(), ]+' '{printf "%d %d\n", int($(NF - 2) + 0.5), int($(NF - 1) + 0.5)}'
 }
 
@@ -149,10 +150,13 @@ last_local() {
 # found again). Sets wx, wy (the client's origin on the output) and exit_x, exit_y.
 start_and_hover() {
   local px=$((OUTPUT_WIDTH / 2)) py=$((OUTPUT_HEIGHT / 2)) lx ly rest deadline=$((SECONDS + STEP_SECONDS))
+  # Emptied here, not by the background job's own redirection, which may come after the
+  # first look at the log and leave the last try's lines to be read.
+  : >"$work/program.log"
   WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "${user_run[@]}" timeout $((STEP_SECONDS * 6)) "$work/rizuroz" \
-    >"$work/program.log" 2>&1 &
+    >>"$work/program.log" 2>&1 &
   program_pid=$!
-  until grep -q 'wl_pointer@[0-9]*\.enter(' "$work/program.log"; do
+  until [ -n "$(last_local)" ]; do
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
     [ "$SECONDS" -lt "$deadline" ] || fail "the pointer at the output's centre entered no window of the program within $STEP_SECONDS s"
     pointer move 2 2
@@ -166,12 +170,15 @@ start_and_hover() {
     [ "$wx" -gt 40 ] && [ "$wy" -gt 40 ] && [ $((wx + WINDOW_WIDTH + 40)) -lt "$OUTPUT_WIDTH" ] ||
       fail "the window's client area is at $wx,$wy, too near the output's edge to leave it beside Exit"
     pointer move $((exit_x - 1)) "$exit_y"
-    sleep 0.3
+    sleep 0.2
     pointer move "$exit_x" "$exit_y"
     px=$exit_x py=$exit_y
-    for rest in 1 2 3 4 5; do
+    # Time for the program to log the moves, even on a busy machine, before it counts as
+    # placed elsewhere.
+    rest=$((SECONDS + 3))
+    while [ "$SECONDS" -lt "$rest" ]; do
       sleep 0.2
-      [ "$(last_local)" != "$EXIT_X $EXIT_Y" ] || return 0
+      [ "$(last_local)" != "$EXIT_X $EXIT_Y" ] || { sleep 0.3; return 0; }
     done
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended before the pointer was over Exit"
     [ "$SECONDS" -lt "$deadline" ] || fail "the program was not told the pointer is over Exit within $STEP_SECONDS s"

@@ -96,6 +96,57 @@ TEST(LargestFilesListing, HardLinksCountedElsewhereAreLeftOut) {
   EXPECT_EQ(Names(kept), (std::vector<std::string>{"shared=3000", "own=10"}));
 }
 
+// The POSIX lister seen through another: without the parallel lookup (every entry then comes
+// from a listing with sizes), or with listings that fail once read (EIO midway).
+class OtherLister : public DirectoryLister {
+ public:
+  OtherLister(bool lookUp, bool failing) : lookUp_(lookUp), failing_(failing) {}
+  int Open(int parent, const char* name) override { return posix_.Open(parent, name); }
+  bool Identify(int folder, FolderIdentity& identity) override { return posix_.Identify(folder, identity); }
+  bool IsPseudoFileSystem(int folder) override { return posix_.IsPseudoFileSystem(folder); }
+  bool Read(int folder, FolderListing& out, ListingDetail detail, const std::atomic<bool>* stop) override {
+    const bool read = posix_.Read(folder, out, detail, stop);
+    return read && !failing_;
+  }
+  void Close(int folder) override { posix_.Close(folder); }
+  bool LookUp(int folder, FolderListing& listing, std::size_t first, std::size_t last,
+              std::uint32_t& skipped) override {
+    return lookUp_ && posix_.LookUp(folder, listing, first, last, skipped);
+  }
+
+ private:
+  PosixDirectoryLister posix_;
+  bool lookUp_;
+  bool failing_;
+};
+
+// The same files whichever way the sizes come; a failed listing shows what it read, with
+// its sizes, and is not complete.
+TEST(LargestFilesListing, ListersWithoutLookUpAndFailingListings) {
+  TempTree tree;
+  tree.Folder("f");
+  for (int i = 0; i < 9000; ++i) {  // more than one thread's share of lookups
+    tree.File("f/n" + QByteArray::number(i), i % 1000);
+  }
+  tree.File("f/top", 5000);
+  const struct {
+    bool lookUp;
+    bool failing;
+  } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const auto& c : cases) {
+    OtherLister lister(c.lookUp, c.failing);
+    const LargestFiles files = LargestFiles::Read(lister, tree.RootKey() + "f/");
+    EXPECT_EQ(files.complete, !c.failing) << c.lookUp << c.failing;
+    EXPECT_EQ(files.count, 9001u) << c.lookUp << c.failing;
+    ASSERT_EQ(files.files.size(), 25u);
+    EXPECT_EQ(files.files[0].name, "top");
+    EXPECT_EQ(files.files[0].size, 5000u);
+    // Nine files of 999 bytes each (n999, n1999, ...), by name in byte order.
+    EXPECT_EQ(files.files[1].name, "n1999");
+    EXPECT_EQ(files.files[1].size, 999u);
+  }
+}
+
 // The tooltip's lines: the name, the size text and every byte, then how many more.
 TEST(LargestFilesText, LinesWithSizeBytesAndHowManyMore) {
   LargestFiles files;
