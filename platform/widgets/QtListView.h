@@ -37,6 +37,9 @@ class QtListView : public QTreeView, public ListView {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The right button leaves the selection as it is: it asks for the row's context menu.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // While the list has the keyboard focus, a dotted frame inside its edge shows it, rows or none.
   void paintEvent(QPaintEvent* event) override;

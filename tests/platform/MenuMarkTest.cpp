@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
@@ -101,7 +102,7 @@ TEST(ListMenuMark, TheRowWhoseMenuIsOpenIsMarkedUntilItCloses) {
   rows[2].key = "/r/";
   rows[2].text = "ファイル";
   list.ListItems().AddRows(std::move(rows));
-  list.setCurrentIndex(list.model()->index(0, 0));
+  list.selectionModel()->setCurrentIndex(list.model()->index(0, 0), QItemSelectionModel::NoUpdate);
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
   QPointer<QMenu> menu;
@@ -112,6 +113,12 @@ TEST(ListMenuMark, TheRowWhoseMenuIsOpenIsMarkedUntilItCloses) {
   });
   const QRect row = list.visualRect(list.model()->index(1, 0)).united(list.visualRect(list.model()->index(1, 3)));
   const QImage plain = Pixels(list, row);
+  // The right button itself selects nothing (the menu event that follows it does the rest).
+  QTest::mousePress(list.viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+  QTest::mouseRelease(list.viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+  QTest::mouseDClick(list.viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+  EXPECT_EQ(list.currentIndex().row(), 0);
+  EXPECT_EQ(list.selectionModel()->selectedRows().size(), 0);
   RightClick(list, row.center());
   ASSERT_FALSE(menu.isNull());
   EXPECT_EQ(asked, "/r/b/");
