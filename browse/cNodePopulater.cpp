@@ -45,7 +45,11 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   std::vector<std::optional<FolderInfo::Values>> records;
   std::vector<QString> keys;
   std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records, keys);
-  const std::vector<std::optional<FolderInfo::Values>> scannedRecords = records;
+  // How many of them the scan recorded: fewer than its listing held means some are gone.
+  std::size_t scanned = 0;
+  for (const std::optional<FolderInfo::Values>& record : records) {
+    scanned += record ? 1 : 0;
+  }
   // Then, in order on this thread, the folders made after the scan: every child is measured
   // before the first is added, so a stop leaves the node as it was.
   const QLocale locale;
@@ -74,10 +78,6 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
     }
   }
   // Subfolders recorded at the scan and gone since take their bytes away.
-  std::size_t scanned = 0;
-  for (std::size_t i = 0; i < prepared.size(); ++i) {
-    scanned += scannedRecords[i] ? 1 : 0;
-  }
   const std::optional<FolderInfo::Values> own = colFolderInfo.Find(sStartFolder);
   const ByteTotal removed = own && own->subfolders > scanned ? VanishedBytes(sStartFolder, names) : 0;
   if (added != 0 || removed != 0) {

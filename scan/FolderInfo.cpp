@@ -8,22 +8,20 @@
 
 bool FolderInfo::Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total,
                      std::uint8_t flags, std::uint32_t unread, std::uint32_t subfolders) {
-  if (id >= folders_.size()) {
-    folders_.resize(std::max<std::size_t>(id + 1, folders_.size() + folders_.size() / 2));
-  }
+  folders_.Grow(static_cast<std::size_t>(id) + 1);
   Folder& folder = folders_[id];
   if (folder.position != 0) {
     return false;
   }
-  folder.total = total;
-  folder.nameAt = names_.size();
-  folder.nameLength = static_cast<std::uint32_t>(name.size());
+  folders_.SetTotal(id, total);
+  folders_.SetName(id, name);
   folder.parent = parent;
   folder.position = static_cast<std::uint32_t>(++count_);
   folder.flags = flags;
-  folder.unread = unread;
   folder.subfolders = subfolders;
-  names_.insert(names_.end(), name.begin(), name.end());
+  if (unread != 0) {
+    unread_[id] = unread;
+  }
   if (parent == kNoParent) {
     roots_.push_back(id);
   } else {
@@ -37,20 +35,20 @@ void FolderInfo::Merge(FolderInfo&& scan) {
     *this = std::move(scan);
     return;
   }
-  const auto offset = static_cast<std::uint32_t>(folders_.size());
-  const std::uint64_t nameOffset = names_.size();
-  names_.insert(names_.end(), scan.names_.begin(), scan.names_.end());
-  for (Folder folder : scan.folders_) {
+  const std::uint32_t offset = folders_.Append(std::move(scan.folders_));
+  for (std::size_t id = offset; id < folders_.Size(); ++id) {
+    Folder& folder = folders_[static_cast<std::uint32_t>(id)];
     if (folder.position != 0) {
-      folder.nameAt += nameOffset;
       folder.position += static_cast<std::uint32_t>(count_);
       if (folder.parent != kNoParent) {
         folder.parent += offset;
       }
     }
-    folders_.push_back(folder);
   }
   count_ += scan.count_;
+  for (const auto& [id, unread] : scan.unread_) {
+    unread_[id + offset] = unread;
+  }
   for (const auto& [id, error] : scan.errors_) {
     errors_[id + offset] = error;
   }
@@ -60,8 +58,9 @@ void FolderInfo::Merge(FolderInfo&& scan) {
   for (auto& [id, links] : scan.elsewhere_) {
     elsewhere_[id + offset] = std::move(links);
   }
-  for (std::size_t id = offset; id < folders_.size(); ++id) {
-    if (folders_[id].position != 0 && folders_[id].parent != kNoParent) {
+  for (std::size_t id = offset; id < folders_.Size(); ++id) {
+    const Folder& folder = folders_[static_cast<std::uint32_t>(id)];
+    if (folder.position != 0 && folder.parent != kNoParent) {
       Index(static_cast<std::uint32_t>(id));
     }
   }
@@ -73,10 +72,8 @@ void FolderInfo::Merge(FolderInfo&& scan) {
     const QByteArray last = key.mid(cut + 1, key.size() - cut - 2);
     if (parent != kNoParent && !last.isEmpty() && Child(parent, last) == kNoParent && !Contains(FileName::FromBytes(key))) {
       // Hangs below its parent by its own name, so that its key is not stored whole.
-      Folder& folder = folders_[root];
-      folder.parent = parent;
-      folder.nameAt += static_cast<std::uint64_t>(cut + 1);
-      folder.nameLength = static_cast<std::uint32_t>(last.size());
+      folders_[root].parent = parent;
+      folders_.SetName(root, last);
       Index(root);
     } else {
       roots_.push_back(root);
@@ -113,7 +110,7 @@ std::optional<FolderInfo::Values> FolderInfo::FindChild(std::uint32_t parent, QB
 
 FolderInfo::Values FolderInfo::ValuesOf(std::uint32_t id) const {
   const Folder& folder = folders_[id];
-  return Values{(folder.flags & kHasSubFolders) != 0, folder.total, (folder.flags & kIncomplete) != 0,
+  return Values{(folder.flags & kHasSubFolders) != 0, folders_.Total(id), (folder.flags & kIncomplete) != 0,
                 (folder.flags & kNotEntered) == 0, (folder.flags & kUnread) != 0,
                 (folder.flags & kOtherFileSystem) != 0, folder.subfolders};
 }
@@ -125,11 +122,12 @@ int FolderInfo::Position(const QString& key) const {
 
 std::vector<std::pair<QByteArray, QString>> FolderInfo::Records() const {
   std::vector<std::pair<QByteArray, QString>> records;
-  for (std::size_t id = 0; id < folders_.size(); ++id) {
+  for (std::size_t at = 0; at < folders_.Size(); ++at) {
+    const auto id = static_cast<std::uint32_t>(at);
     const Folder& folder = folders_[id];
     if (folder.position != 0) {
-      records.emplace_back(Key(static_cast<std::uint32_t>(id)),
-                           QLatin1Char((folder.flags & kHasSubFolders) != 0 ? '1' : '0') + Decimal(folder.total));
+      records.emplace_back(Key(id), QLatin1Char((folder.flags & kHasSubFolders) != 0 ? '1' : '0') +
+                                        Decimal(folders_.Total(id)));
     }
   }
   std::sort(records.begin(), records.end());
@@ -170,20 +168,22 @@ bool FolderInfo::KeyLess(std::uint32_t a, std::uint32_t b) const {
 
 void FolderInfo::AddUp(std::uint32_t id, ByteTotal bytes) {
   for (; id != kNoParent; id = folders_[id].parent) {
-    folders_[id].total += bytes;
+    folders_.AddTotal(id, bytes);
   }
 }
 
 void FolderInfo::SubtractUp(std::uint32_t id, ByteTotal bytes) {
   for (; id != kNoParent; id = folders_[id].parent) {
-    folders_[id].total -= std::min(bytes, folders_[id].total);
+    const ByteTotal total = folders_.Total(id);
+    folders_.SetTotal(id, total - std::min(bytes, total));
   }
 }
 
 std::vector<std::uint32_t> FolderInfo::ChildrenOf(std::uint32_t id) const {
   std::vector<std::uint32_t> children;
-  for (std::size_t at = 0; at < folders_.size(); ++at) {
-    if (folders_[at].position != 0 && folders_[at].parent == id) {
+  for (std::size_t at = 0; at < folders_.Size(); ++at) {
+    const Folder& folder = folders_[static_cast<std::uint32_t>(at)];
+    if (folder.position != 0 && folder.parent == id) {
       children.push_back(static_cast<std::uint32_t>(at));
     }
   }
@@ -196,7 +196,9 @@ FolderInfo::Marks FolderInfo::MarksOf(const QString& key) const {
   if (id == kNoParent) {
     return marks;
   }
-  marks.unread = folders_[id].unread;
+  if (const auto unread = unread_.find(id); unread != unread_.end()) {
+    marks.unread = unread->second;
+  }
   if (const auto error = errors_.find(id); error != errors_.end()) {
     marks.error = error->second;
   }
@@ -219,8 +221,7 @@ QString FolderInfo::Decimal(ByteTotal value) {
 }
 
 QByteArrayView FolderInfo::Name(std::uint32_t id) const {
-  const Folder& folder = folders_[id];
-  return QByteArrayView(names_.data() + folder.nameAt, folder.nameLength);
+  return folders_.Name(id);
 }
 
 QByteArray FolderInfo::Key(std::uint32_t id) const {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-// A byte count wide enough that no sum of 64-bit file sizes overflows it.
-using ByteTotal = unsigned __int128;
+#include "FolderStore.h"
+
 
 // The scan's per-folder records, keyed by folder key (exact comparison). A record reads as
 // text: the has-subfolders digit ("1" or "0") followed by the folder's total in bytes in
@@ -96,7 +96,7 @@ class FolderInfo {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> LinksCountedElsewhere(const QString& key) const;
   // Takes `bytes` off the totals of `id` and every folder above it.
   void SubtractUp(std::uint32_t id, ByteTotal bytes);
-  ByteTotal Total(std::uint32_t id) const { return folders_[id].total; }
+  ByteTotal Total(std::uint32_t id) const { return folders_.Total(id); }
   // The stored folders directly below folder `id` (a walk over every record: for the rare
   // folder whose subfolders went away after the scan).
   std::vector<std::uint32_t> ChildrenOf(std::uint32_t id) const;
@@ -109,16 +109,7 @@ class FolderInfo {
   static double ToDouble(ByteTotal value) { return static_cast<double>(value); }
 
  private:
-  struct Folder {
-    ByteTotal total = 0;
-    std::uint64_t nameAt = 0;
-    std::uint32_t nameLength = 0;
-    std::uint32_t parent = kNoParent;
-    std::uint32_t position = 0;  // 0: no record under this id
-    std::uint32_t unread = 0;    // folders at or below it that could not be read
-    std::uint32_t subfolders = 0;
-    std::uint8_t flags = 0;
-  };
+  using Folder = FolderStore::Folder;
 
   QByteArrayView Name(std::uint32_t id) const;
   Values ValuesOf(std::uint32_t id) const;
@@ -129,8 +120,8 @@ class FolderInfo {
   void Place(std::uint32_t id);
   static std::size_t Hash(std::uint32_t parent, QByteArrayView name);
 
-  std::vector<Folder> folders_;
-  std::vector<char> names_;
+  FolderStore folders_;
+  std::unordered_map<std::uint32_t, std::uint32_t> unread_;  // few: folders with unread ones at or below
   std::unordered_map<std::uint32_t, int> errors_;  // few: only folders that could not be read
   std::unordered_map<std::uint32_t, std::pair<QString, QString>> others_;
   // Few: only folders holding links to files counted elsewhere.

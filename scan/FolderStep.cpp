@@ -11,22 +11,22 @@ FolderStep::Outcome FolderStep::ListFolder(int handle, int openError, std::uint3
   if (handle == DirectoryLister::kNoFolder || !lister.Identify(handle, identity_)) {
     outcome.complete = false;
     outcome.error = handle == DirectoryLister::kNoFolder ? openError : errno;
-    context_.counters.Add(0);
+    counters_.Add(0);
     return outcome;
   }
   if (parent == nullptr) {
     context_.rootDevice = identity_.device;
     if (lister.IsPseudoFileSystem(handle)) {
-      context_.counters.Add(0);
+      counters_.Add(0);
       return outcome;
     }
   } else if (identity_.device != context_.rootDevice) {
     outcome.otherFileSystem = true;
     outcome.foreign = lister.OtherFileSystem(handle, *parent);
-    context_.counters.Add(0);
+    counters_.Add(0);
     return outcome;
   } else if ((identity_.mount == 0 || parent->mount != identity_.mount) && onPath(identity_)) {
-    context_.counters.Add(0);
+    counters_.Add(0);
     return outcome;
   }
   outcome.entered = true;
@@ -56,7 +56,7 @@ FolderStep::Outcome FolderStep::ListFolder(int handle, int openError, std::uint3
   outcome.files = single;
   listing_.entries.resize(kept);
   // A hard-linked file counts once the scan knows where: progress never runs ahead of the total.
-  context_.counters.Add(static_cast<std::uint64_t>(std::min<ByteTotal>(single, UINT64_MAX)));
+  counters_.Add(static_cast<std::uint64_t>(std::min<ByteTotal>(single, UINT64_MAX)));
   if (links_.size() >= kHardLinksHeld) {
     FlushHardLinks();
   }

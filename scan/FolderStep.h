@@ -36,7 +36,8 @@ class FolderStep {
     ByteTotal files = 0;    // bytes of the files counted in this folder
   };
 
-  explicit FolderStep(ScanContext& context) : context_(context) {}
+  // Counts what it reads in the counters of the walking thread in `slot`.
+  FolderStep(ScanContext& context, int slot) : context_(context), counters_(context.Slot(slot)) {}
 
   // Reads the folder of `handle` (kNoFolder when its open failed with errno `openError`) with
   // id `folder` below the folder `parent` (null for the scan's root). After it, Subfolders()
@@ -47,6 +48,8 @@ class FolderStep {
                      const OnPath& onPath);
 
   const FolderListing& Subfolders() const { return listing_; }
+  // The ids this walking thread gives the folders it finds.
+  ScanContext::IdBlock ids;
   const FolderIdentity& Identity() const { return identity_; }
   // Hands the hard links seen so far to the scan.
   void FlushHardLinks() { context_.AddHardLinks(links_); }
@@ -57,6 +60,7 @@ class FolderStep {
   static constexpr std::size_t kHardLinksHeld = 4096;
 
   ScanContext& context_;
+  SlotCounters& counters_;
   FolderListing listing_;
   FolderIdentity identity_;
   std::vector<HardLink> links_;

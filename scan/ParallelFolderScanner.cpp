@@ -64,7 +64,7 @@ std::function<void()> ParallelFolderScanner::Tick(ScanContext& context, FolderIn
     if (std::chrono::steady_clock::now() >= *next) {
       context.Drain(records);
       if (progress_) {
-        progress_(context.counters);
+        progress_(context.Counters());
       }
       *next = std::chrono::steady_clock::now() + interval_;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ScanNode.h"
+
 namespace {
 
 // A file with several hard links counts once, in the folder whose key is smallest in byte
@@ -34,17 +36,17 @@ void CountHardLinksOnce(std::vector<HardLink>& links, FolderInfo& records) {
 }  // namespace
 
 ScanContext::~ScanContext() {
-  for (Node* node = completed_.exchange(nullptr); node != nullptr;) {
-    Node* next = node->next;
+  for (ScanNode* node = completed_.exchange(nullptr); node != nullptr;) {
+    ScanNode* next = node->nextDone;
     delete node;
     node = next;
   }
 }
 
-void ScanContext::Complete(ScanRecord record) {
-  auto* node = new Node{nullptr, std::move(record)};
-  node->next = completed_.load(std::memory_order_relaxed);
-  while (!completed_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
+void ScanContext::Complete(ScanNode* node) {
+  node->nextDone = completed_.load(std::memory_order_relaxed);
+  while (!completed_.compare_exchange_weak(node->nextDone, node, std::memory_order_release,
+                                           std::memory_order_relaxed)) {
   }
 }
 
@@ -55,6 +57,18 @@ void ScanContext::AddHardLinks(std::vector<HardLink>& links) {
   std::lock_guard<std::mutex> lock(mutex_);
   links_.insert(links_.end(), links.begin(), links.end());
   links.clear();
+}
+
+const ScanCounters& ScanContext::Counters() {
+  std::uint64_t folders = 0;
+  std::uint64_t bytes = 0;
+  for (const SlotCounters& slot : slots_) {
+    folders += slot.folders.load(std::memory_order_relaxed);
+    bytes += slot.bytes.load(std::memory_order_relaxed);
+  }
+  counters_.folders.store(folders, std::memory_order_relaxed);
+  counters_.bytes.store(bytes, std::memory_order_relaxed);
+  return counters_;
 }
 
 int ScanContext::AddForeign(ForeignMount mount) {
@@ -74,19 +88,20 @@ void ScanContext::Fail(std::exception_ptr error) {
 }
 
 void ScanContext::Drain(FolderInfo& records) {
-  Node* node = completed_.exchange(nullptr, std::memory_order_acquire);
+  ScanNode* node = completed_.exchange(nullptr, std::memory_order_acquire);
   // The list is last-pushed first: reverse it to store in push order.
-  Node* ordered = nullptr;
+  ScanNode* ordered = nullptr;
   while (node != nullptr) {
-    Node* next = node->next;
-    node->next = ordered;
+    ScanNode* next = node->nextDone;
+    node->nextDone = ordered;
     ordered = node;
     node = next;
   }
   while (ordered != nullptr) {
-    Node* next = ordered->next;
-    const ScanRecord& r = ordered->record;
-    records.Put(r.id, r.parent, r.name, r.total, r.flags, r.unread, r.subfolders);
+    ScanNode* next = ordered->nextDone;
+    const ScanNode& r = *ordered;
+    records.Put(r.id, r.parentId, QByteArrayView(r.name.data(), static_cast<qsizetype>(r.name.size())),
+                r.total.Load(), r.flags, r.unreadCount, r.subfolders);
     if (r.error != 0) {
       records.SetError(r.id, r.error);
     }

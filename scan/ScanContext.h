@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -22,18 +23,7 @@ struct HardLink {
   std::uint32_t folder;
 };
 
-// A folder's finished record on its way from a walking thread to the calling thread.
-struct ScanRecord {
-  std::uint32_t id;
-  std::uint32_t parent;  // FolderInfo::kNoParent for the root
-  QByteArray name;       // the whole key for the root
-  ByteTotal total;
-  std::uint8_t flags;    // FolderInfo::Flag
-  std::uint32_t unread;  // folders at or below it that could not be read
-  int error;             // why it could not be read, or 0
-  int foreign;           // its AddForeign index when another file system, or -1
-  std::uint32_t subfolders;  // found in its listing
-};
+struct ScanNode;
 
 enum class ScanOutcome { Completed, Stopped };
 
@@ -41,8 +31,9 @@ enum class ScanOutcome { Completed, Stopped };
 // finished records and hard links on their way to the calling thread, and the first failure.
 class ScanContext {
  public:
-  ScanContext(DirectoryLister& lister, ListingDetail detail, std::atomic<bool>& stop)
-      : lister(lister), detail(detail), stop(stop) {}
+  // `threads`: the walking threads there may be, the calling thread included.
+  ScanContext(DirectoryLister& lister, ListingDetail detail, std::atomic<bool>& stop, int threads)
+      : lister(lister), detail(detail), stop(stop), slots_(static_cast<std::size_t>(std::max(1, threads))) {}
   ~ScanContext();
   ScanContext(const ScanContext&) = delete;
   ScanContext& operator=(const ScanContext&) = delete;
@@ -50,16 +41,33 @@ class ScanContext {
   DirectoryLister& lister;
   const ListingDetail detail;
   std::atomic<bool>& stop;
-  ScanCounters counters;
+  // The counters of the walking thread in `slot`.
+  SlotCounters& Slot(int slot) { return slots_[static_cast<std::size_t>(slot)]; }
+  // On the calling thread: the shares of every walking thread added up.
+  const ScanCounters& Counters();
   // The root's device, written by the thread that reads the root before any folder below it
   // is read: a folder on another device is another file system.
   dev_t rootDevice = 0;
 
   bool Stopping() const { return stop.load(std::memory_order_relaxed); }
   std::uint32_t NewId() { return nextId_.fetch_add(1, std::memory_order_relaxed); }
-  // From any thread. A folder completes only after its subfolders, so in push order every
-  // record follows the records of the folders below it.
-  void Complete(ScanRecord record);
+  // Ids handed to one walking thread a block at a time, so that a folder's id takes no add
+  // on a line every thread writes; a scan leaves at most a block a thread unused.
+  struct IdBlock {
+    std::uint32_t next = 0;
+    std::uint32_t end = 0;
+  };
+  std::uint32_t NewId(IdBlock& block) {
+    if (block.next == block.end) {
+      block.next = nextId_.fetch_add(kIdBlock, std::memory_order_relaxed);
+      block.end = block.next + kIdBlock;
+    }
+    return block.next++;
+  }
+  // From any thread, once nothing else reads or writes `node`: the calling thread stores its
+  // record and frees it. A folder completes only
+  // after its subfolders, so in push order every record follows those of the folders below.
+  void Complete(ScanNode* node);
   void AddHardLinks(std::vector<HardLink>& links);
   // Keeps what another file system is (from any thread); its index for ScanRecord::foreign.
   int AddForeign(ForeignMount mount);
@@ -73,12 +81,12 @@ class ScanContext {
   ScanOutcome Finish(FolderInfo& records);
 
  private:
-  struct Node {
-    Node* next;
-    ScanRecord record;
-  };
-  std::atomic<Node*> completed_{nullptr};
-  std::atomic<std::uint32_t> nextId_{0};
+  std::vector<SlotCounters> slots_;
+  ScanCounters counters_;
+  static constexpr std::uint32_t kIdBlock = 256;
+  // Each on a line of its own: every walking thread writes the first once a folder.
+  alignas(64) std::atomic<ScanNode*> completed_{nullptr};
+  alignas(64) std::atomic<std::uint32_t> nextId_{0};
   FreshMutex mutex_;
   std::vector<HardLink> links_;
   std::deque<ForeignMount> foreign_;  // under mutex_

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
+#include <string>
 
 #include "DirectoryLister.h"
 #include "FolderInfo.h"
@@ -57,22 +58,31 @@ struct HeldFolder {
   std::atomic<int>& held;
 };
 
+// A folder of the walk, and once it completes, its record on the way to the calling thread,
+// which stores and frees it: a folder costs one allocation, its name none when it is short.
 struct ScanNode {
+  // Widest first, so that the node takes no padding.
   ScanNode* parent = nullptr;
-  QByteArray name;  // within the parent; the whole key for the root
-  std::uint32_t id = 0;
+  std::string name;  // within the parent; the whole key for the root
   std::shared_ptr<HeldFolder> parentFolder;  // the parent's descriptor, until this one opens
   std::weak_ptr<HeldFolder> held;            // its own, while kept for the folders below
   const void* mounts = nullptr;              // its place among the mount points below the root
-  int foreign = -1;                          // another file system is mounted on it
   FolderIdentity identity;
-  bool entered = false;
-  bool hasSubFolders = false;
+  ScanTotal total;
+  ScanNode* nextDone = nullptr;  // set as it completes, read by the calling thread
+  std::uint32_t id = 0;
+  int foreign = -1;  // another file system is mounted on it, or it lies on one
   std::uint32_t subfolders = 0;  // found in its listing
-  bool unread = false;  // it could not be opened or listed in full
   int error = 0;
   std::atomic<std::uint32_t> unreadBelow{0};  // folders at or below it that could not be read
-  std::atomic<bool> skipped{false};           // entries at or below it that could not be looked at
   std::atomic<int> pending{1};                // itself, plus one per unfinished subfolder
-  ScanTotal total;
+  // Set as it completes, read by the calling thread.
+  std::uint32_t parentId = FolderInfo::kNoParent;
+  std::uint32_t unreadCount = 0;  // folders at or below it that could not be read
+  bool entered = false;
+  bool hasSubFolders = false;
+  bool unread = false;               // it could not be opened or listed in full
+  std::atomic<bool> skipped{false};  // entries at or below it that could not be looked at
+  std::uint8_t flags = 0;            // FolderInfo::Flag
 };
+static_assert(sizeof(ScanNode) <= 168, "a node of the walk takes no padding");

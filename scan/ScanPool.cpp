@@ -46,7 +46,7 @@ ScanPool::~ScanPool() {
   std::unordered_set<ScanNode*> left;
   const auto gather = [&](const std::vector<ScanNode*>& nodes) {
     for (ScanNode* node : nodes) {
-      for (ScanNode* at = node; at != nullptr && at != root_.get(); at = at->parent) {
+      for (ScanNode* at = node; at != nullptr && at != root_; at = at->parent) {
         if (!left.insert(at).second) {
           break;
         }
@@ -61,6 +61,9 @@ ScanPool::~ScanPool() {
   for (ScanNode* node : left) {
     delete node;
   }
+  if (!rootDone_.load(std::memory_order_acquire)) {
+    delete root_;
+  }
 }
 
 void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
@@ -70,10 +73,11 @@ void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
 
 void ScanPool::Start(const QString& rootKey) {
   rootKey_ = FileName::ToBytes(rootKey);
-  root_ = std::make_unique<ScanNode>();
-  root_->name = rootKey_;
-  root_->id = context_.NewId();
-  Push({root_.get()});
+  auto root = std::make_unique<ScanNode>();
+  root->name = rootKey_.toStdString();
+  root->id = context_.NewId();
+  Push({root.get()});
+  root_ = root.release();
 }
 
 void ScanPool::Push(const std::vector<ScanNode*>& nodes) {
@@ -125,11 +129,15 @@ void ScanPool::MarkDone() {
     done_ = true;
   }
   workCv_.notify_all();
-  finished_.release();
+  over_.store(true, std::memory_order_release);
+  wake_.release();
 }
 
 bool ScanPool::TakeAbandoned() {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (abandoned_ && !done_) {
+    over_.store(false, std::memory_order_relaxed);  // the calling thread walks on
+  }
   return std::exchange(abandoned_, false);
 }
 
@@ -148,16 +156,18 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!done_) {
       abandoned_ = true;
-      finished_.release();
+      over_.store(true, std::memory_order_release);
+      wake_.release();
     }
   }
 }
 
 bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) {
-  FolderStep step(context_);
+  FolderStep step(context_, slot);
   std::vector<ScanNode*> children;
   Local& own = locals_[static_cast<std::size_t>(slot)];
   std::vector<ScanNode*>& local = own.nodes;
+  int completed = 0;  // folders since the calling thread was last woken
   for (;;) {
     ScanNode* node = nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -221,6 +231,9 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
     Finish(node);
     if (tick != nullptr) {
       (*tick)();
+    } else if (++completed >= kStoreEvery) {
+      completed = 0;
+      wake_.release();
     }
   }
 }
@@ -255,7 +268,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
       foreign = context_.AddForeign(std::move(outcome.foreign));
     }
     if (outcome.entered) {
-      MakeChildren(node, step.Subfolders(), children);
+      MakeChildren(node, step, children);
     }
     if (!children.empty() && held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
       folder = std::make_shared<HeldFolder>(context_.lister, handle, held_);
@@ -297,16 +310,18 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
   node.pending.fetch_add(static_cast<int>(children.size()), std::memory_order_relaxed);
 }
 
-void ScanPool::MakeChildren(ScanNode& node, const FolderListing& subfolders, std::vector<ScanNode*>& children) {
+void ScanPool::MakeChildren(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children) {
+  const FolderListing& subfolders = step.Subfolders();
   const auto* mounts = static_cast<const MountNode*>(node.mounts);
   for (const FolderEntry& entry : subfolders.entries) {
     auto* child = new ScanNode;
     children.push_back(child);
     child->parent = &node;
-    child->name = QByteArray(subfolders.Name(entry), static_cast<qsizetype>(entry.nameLength));
-    child->id = context_.NewId();
+    child->name.assign(subfolders.Name(entry), entry.nameLength);
+    child->id = context_.NewId(step.ids);
     if (mounts != nullptr) {
-      if (const auto at = mounts->children.find(child->name); at != mounts->children.end()) {
+      const auto at = mounts->children.find(QByteArray::fromStdString(child->name));
+      if (at != mounts->children.end()) {
         child->mounts = at->second.get();
         child->foreign = at->second->foreign;
       }
@@ -325,13 +340,14 @@ void ScanPool::Finish(ScanNode* node) {
         (unread != 0 || skipped ? FolderInfo::kIncomplete : 0) |
         (node->unread ? FolderInfo::kUnread : 0) | (node->entered ? 0 : FolderInfo::kNotEntered) |
         (node->foreign >= 0 ? FolderInfo::kOtherFileSystem : 0));
-    try {
-      context_.Complete(ScanRecord{node->id, parent != nullptr ? parent->id : FolderInfo::kNoParent,
-                                   std::move(node->name), total, flags, unread, node->error, node->foreign,
-                                   node->subfolders});
-    } catch (...) {
-      context_.Fail(std::current_exception());
+    node->parentId = parent != nullptr ? parent->id : FolderInfo::kNoParent;
+    node->unreadCount = unread;
+    node->flags = flags;
+    if (parent == nullptr) {
+      rootDone_.store(true, std::memory_order_release);
     }
+    // From here on the calling thread may store and free the node at any time.
+    context_.Complete(node);
     if (parent == nullptr) {
       MarkDone();
     } else {
@@ -340,7 +356,6 @@ void ScanPool::Finish(ScanNode* node) {
       if (skipped) {
         parent->skipped.store(true, std::memory_order_relaxed);
       }
-      delete node;
     }
     node = parent;
   }

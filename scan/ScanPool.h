@@ -44,8 +44,12 @@ class ScanPool {
   void Start(const QString& rootKey);
 
   // True once the walk is over or every worker has left it (see Abandoned); otherwise false
-  // after `interval`.
-  bool WaitDone(std::chrono::milliseconds interval) { return finished_.try_acquire_for(interval); }
+  // after `interval`, or earlier when the workers completed enough folders that their
+  // records should be stored (kStoreEvery): they wait in memory until then.
+  bool WaitDone(std::chrono::milliseconds interval) {
+    wake_.try_acquire_for(interval);
+    return over_.load(std::memory_order_acquire);
+  }
   // True when the last worker left for want of memory with folders still to read: the
   // calling thread then goes on with Work. Clears the mark.
   bool TakeAbandoned();
@@ -92,7 +96,7 @@ class ScanPool {
 
   // One folder's step. Once the scan stops, the folders still waiting are finished unread.
   void ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
-  void MakeChildren(ScanNode& node, const FolderListing& subfolders, std::vector<ScanNode*>& children);
+  void MakeChildren(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
   void ReadMountTable(ScanNode& root, int handle);
 
   // Opens the folder of `node`; kNoFolder with `error` set when it cannot.
@@ -107,7 +111,9 @@ class ScanPool {
   ScanContext& context_;
   QByteArray rootKey_;
   QByteArray realRoot_;  // the root's path with no link on it and a final "/", once open ("" when unknown)
-  std::unique_ptr<ScanNode> root_;
+  // The root's node: the walk's until it completes, then the context's like every other.
+  ScanNode* root_ = nullptr;
+  std::atomic<bool> rootDone_{false};
   MountNode mounts_;
   std::atomic<int> holdCap_;
   std::atomic<int> held_{0};
@@ -116,8 +122,11 @@ class ScanPool {
   std::atomic<bool> memoryShort_{false};
   FreshMutex mutex_;
   std::condition_variable workCv_;
+  // Each worker wakes the calling thread after this many completed folders of its own.
+  static constexpr int kStoreEvery = 256;
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
-  std::binary_semaphore finished_{0};
+  std::counting_semaphore<> wake_{0};
+  std::atomic<bool> over_{false};  // the walk ended, or its workers left it
   std::vector<ScanNode*> stack_;
   bool done_ = false;
   bool leaving_ = false;  // LetIdleLeave

@@ -78,16 +78,16 @@ int ScanPool::TryOpen(ScanNode& node, const std::shared_ptr<HeldFolder>& parent)
   if (parent) {
     std::shared_lock<std::shared_mutex> lock(parent->mutex);
     if (parent->handle != DirectoryLister::kNoFolder) {
-      return lister.Open(parent->handle, node.name.constData());
+      return lister.Open(parent->handle, node.name.c_str());
     }
   }
   // From the nearest ancestor still held, or from the root opened again by its key.
-  QByteArray path = node.name;
+  std::string path = node.name;
   for (ScanNode* up = node.parent; up != nullptr; up = up->parent) {
     if (const std::shared_ptr<HeldFolder> held = up->held.lock()) {
       std::shared_lock<std::shared_mutex> lock(held->mutex);
       if (held->handle != DirectoryLister::kNoFolder) {
-        return lister.OpenBelow(held->handle, path.constData());
+        return lister.OpenBelow(held->handle, path.c_str());
       }
     }
     if (up->parent != nullptr) {
@@ -96,13 +96,13 @@ int ScanPool::TryOpen(ScanNode& node, const std::shared_ptr<HeldFolder>& parent)
   }
   if (!realRoot_.isEmpty()) {
     // One descriptor: the whole path, known to hold no link, opened refusing every link.
-    return lister.OpenBelow(DirectoryLister::kNoFolder, (realRoot_ + path).constData());
+    return lister.OpenBelow(DirectoryLister::kNoFolder, (realRoot_.toStdString() + path).c_str());
   }
   const int root = lister.Open(DirectoryLister::kNoFolder, rootKey_.constData());
   if (root == DirectoryLister::kNoFolder) {
     return root;
   }
-  const int handle = lister.OpenBelow(root, path.constData());
+  const int handle = lister.OpenBelow(root, path.c_str());
   const int error = errno;
   lister.Close(root);
   errno = error;

@@ -6,7 +6,7 @@ std::atomic<int> strayDescriptors{0};
 }  // namespace
 
 ScanRun::ScanRun(DirectoryLister& lister, ListingDetail detail, int maxHeld, int workers)
-    : context(lister, detail, stop), pool(context, maxHeld, workers), ids(static_cast<std::size_t>(workers)) {}
+    : context(lister, detail, stop, workers), pool(context, maxHeld, workers), ids(static_cast<std::size_t>(workers)) {}
 
 ScanRun::~ScanRun() = default;
 

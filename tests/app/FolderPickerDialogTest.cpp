@@ -5,16 +5,21 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "FolderPickerDialog.h"
 #include "PickerInputRelay.h"
+#include "ReadOnlyRun.h"
 #include "Rizuroz_B.h"
 #include "TempTree.h"
 
@@ -188,6 +193,36 @@ TEST_F(FolderPickerDialogTest, RelaySendsKeysForOtherWindowsToTheField) {
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(owner.close());
   EXPECT_TRUE(owner.isVisible());
+}
+
+// The program's picker keeps no history and no last folder: with the settings the program
+// sets up, Qt's dialog, which saves both whenever it is destroyed, finds no settings file
+// to read nor a place to make one, and the user's settings file stays as it was.
+TEST(ReadOnlyRun, TheFolderDialogKeepsNothing) {
+  ReadOnlyRun::BeforeApplication();
+  ReadOnlyRun::AfterApplication();
+  const QString conf = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/QtProject.conf");
+  const QFileInfo before(conf);
+  const QDateTime stamp = before.exists() ? before.lastModified() : QDateTime();
+  TempTree tree;
+  tree.Folder("a");
+  tree.Folder("b");
+  {
+    FolderPickerDialog dialog(nullptr, QStringLiteral("Select a folder."), QString::fromUtf8(tree.Root()) + "a");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.setDirectory(QString::fromUtf8(tree.Root()) + "b");
+  }
+  const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+  EXPECT_TRUE(settings.fileName().startsWith(QString::fromLatin1(ReadOnlyRun::SettingsPath()) + '/'))
+      << qPrintable(settings.fileName());
+  EXPECT_TRUE(settings.allKeys().isEmpty());
+  const QFileInfo after(conf);
+  EXPECT_EQ(after.exists(), before.exists());
+  if (after.exists()) {
+    EXPECT_EQ(after.lastModified(), stamp);
+  }
 }
 
 }  // namespace
