@@ -48,7 +48,7 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   setPalette(grey);
   WindowAccessible::Install();
   CreateControls();
-  run_ = std::make_unique<PopulaterRun>(Cmd_Exit, [this] { Cmd_Exit_Click(); });
+  run_ = std::make_unique<PopulaterRun>(this, Cmd_Exit);
   // The file manager may answer after the window is gone: the actions hold it weakly.
   const QPointer<Rizuroz_m> self(this);
   folderActions_ = std::make_unique<DesktopFolderActions>(
@@ -67,7 +67,10 @@ Rizuroz_m::Rizuroz_m(QWidget* parent)
   Cmd_Folder->setFocus();
 }
 
-Rizuroz_m::~Rizuroz_m() { Form_Unload(); }
+Rizuroz_m::~Rizuroz_m() {
+  run_->Halt();  // the work thread uses the populaters
+  Form_Unload();
+}
 
 void Rizuroz_m::SetEndProgram(std::function<void()> end) {
   endProgram_ = end ? std::move(end) : std::function<void()>(EndProcess);
@@ -149,6 +152,11 @@ void Rizuroz_m::CreateControls() {
   connect(lvwFolders, &QtListView::ContextMenu, this, &Rizuroz_m::ShowFolderMenu);
   connect(picGraph, &PictureBox::SliceClick, this, &Rizuroz_m::picGraph_SliceClick);
   connect(lvwFolders, &QtListView::RowActivated, this, &Rizuroz_m::lvwFolders_RowActivated);
+  // F5 scans the selected folder again (the root: the whole tree).
+  connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, [this] {
+    TreeNode* selected = trvFolders->SelectedItem();
+    Refresh(selected != nullptr ? selected->Key() : shownKey_);
+  });
   for (const QKeySequence& back : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
     connect(new QShortcut(back, this), &QShortcut::activated, this, &Rizuroz_m::GoToParent);
   }

@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Command.h"
 #include "FolderActions.h"
@@ -41,6 +45,8 @@ class Rizuroz_m : public QWidget {
   QLabel* lbl_Folder;
 
   cNodePopulater* oNodePopulater() const { return oNodePopulater_.get(); }
+  // True while populater work (a scan, a measurement) runs on the work thread.
+  bool Busy() const { return run_->Active(); }
   // The painted background, for tests.
   const QImage& Background() const { return background_; }
   // What ends the program after the exit button hides the window (tests replace it; an
@@ -76,6 +82,11 @@ class Rizuroz_m : public QWidget {
   void lvwFolders_RowActivated(const QString& key);
   // Backspace or Alt+Left: from the folder shown to its parent; at the root, nowhere.
   void GoToParent();
+  // F5 or "再読み込み": the folder with `key` is scanned again by the same rules, with the
+  // same progress and stop as a pick; its node, the folders above it and the breakdown
+  // shown take the new sizes, and the tree keeps its open nodes and its selection where
+  // they still exist. The whole tree is scanned again for it, so that every total agrees.
+  void Refresh(const QString& key);
   // The folder context menu of the tree or the list, for the folder with `key`.
   void ShowFolderMenu(const QString& key, QPoint global);
 
@@ -106,13 +117,33 @@ class Rizuroz_m : public QWidget {
   // Draws the chart of the folder shown again, at the chart's size; during populater work,
   // once the work is over.
   void RedrawChart();
-  void ShowScanProgress(const ScanCounters& counters);
-  // Runs `work` (a call on the populater) as a PopulaterRun: while any runs, the populater
-  // is not destroyed and a request to close or to exit waits for it to stop. At the end of
-  // the outermost run the folder label shows the chosen folder again and an end asked for
-  // meanwhile takes effect. An error of `work` (a folder that cannot be scanned, memory run
-  // out) leaves what was built up to it and is shown once the run is over, with `path`.
-  void RunPopulaterWork(const QString& path, const std::function<void()>& work);
+  // The label's progress during populater work (folders and bytes read so far).
+  void ShowScanProgress(std::uint64_t folders, std::uint64_t bytes);
+  // Scans `path` on the work thread for a new populater; TakeScan, on the window's thread,
+  // then replaces the tree, or after a stop or failure leaves everything as before.
+  void ScanFolder(const QString& path);
+  void TakeScan(const QString& path, const QString& previousFolder, std::exception_ptr error);
+  // What a refresh keeps of the tree: the open nodes (parents first), the selected node and
+  // the folder broken down.
+  struct TreeState {
+    std::vector<QString> open;
+    QString selected;
+    QString shown;
+  };
+  TreeState CurrentTreeState() const;
+  // After a refresh's scan: opens, selects and breaks down what still exists of `state`.
+  void RestoreTreeState(const TreeState& state);
+  // The expansion road of the node with `key` (ExpandNode), then `then`. Folders made after
+  // the scan are measured on the work thread first; a stopped measurement leaves the node
+  // closed, as it was, and `then` is not called.
+  void ExpandThen(const QString& key, const std::function<void()>& then);
+  // After populater work: an end asked for meanwhile takes effect (true then).
+  bool EndIfAsked();
+  // After populater work: the label names the folder again, the chart is drawn at its size.
+  void AfterWork();
+  // Runs `work` on the window's thread; what it raises is shown as a failure on `path`.
+  void Guarded(const QString& path, const std::function<void()>& work);
+  static QString FailureText(const QString& path, std::exception_ptr error);
   // The message of a failure of the work on `path`.
   static QString FailureText(const QString& path, const std::exception& error);
   void ShowFailure(const QString& text);
@@ -149,7 +180,7 @@ class Rizuroz_m : public QWidget {
   LargestFilesCache* largestFiles_ = nullptr;
   std::function<bool(const QUrl&)> openUrl_;
   std::unique_ptr<FolderActions> folderActions_;
-  QString workPath_;  // the folder of the outermost populater work
-  QString failure_;   // the failure of that work, shown when it is over
+  std::unique_ptr<cNodePopulater> scanning_;  // the new folder's, while its scan runs
+  std::optional<TreeState> refreshing_;  // what a refresh under way keeps
   std::function<void(const QString& text)> showFailure_;
 };

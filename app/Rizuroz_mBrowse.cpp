@@ -66,7 +66,7 @@ void Rizuroz_m::ShowFolderMenu(const QString& key, QPoint global) {
   if (run_->Active() || key.isEmpty() || !folderActions_) {
     return;
   }
-  FolderMenu::Popup(this, *folderActions_, key, global);
+  FolderMenu::Popup(this, *folderActions_, key, global, [this](const QString& folder) { Refresh(folder); });
 }
 
 void Rizuroz_m::SetAccessibleTexts() {

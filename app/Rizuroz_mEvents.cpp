@@ -30,90 +30,7 @@ void Rizuroz_m::Cmd_Folder_Click() {
   }
   // The picker had the keyboard: the window takes it back, so that Escape reaches it.
   activateWindow();
-  RunPopulaterWork(path, [this, &path] {
-    const QString previousFolder = shownFolder_;
-    shownFolder_ = DisplayText::Name(path);
-    ShowFolderLabel(FolderLabelText());
-    // The label is repainted now; other input is swallowed, so nothing re-enters this handler.
-    QCoreApplication::processEvents();
-    // The new populater replaces the old one only once its scan is complete: a stopped (or
-    // failed) scan leaves the old populater, its tree, the list, the chart and the label.
-    auto fresh = std::make_unique<cNodePopulater>(
-        lister_ != nullptr ? *lister_ : PosixDirectoryLister::Shared(), PosixScanPolicy::Shared());
-    fresh->SetoTreeView(trvFolders);
-    fresh->SetBreakdownTargets(lvwFolders, List2, font().family());
-    fresh->SetScanProgress([this](const ScanCounters& counters) { ShowScanProgress(counters); });
-    bool complete = false;
-    run_->SetWorking(fresh.get());
-    try {
-      if (!run_->StopAsked()) {
-        fresh->SetRoot(path);
-        complete = !fresh->Stopped();
-      }
-    } catch (...) {
-      run_->SetWorking(oNodePopulater_.get());
-      shownFolder_ = previousFolder;
-      throw;
-    }
-    if (!complete) {
-      run_->SetWorking(oNodePopulater_.get());
-      shownFolder_ = previousFolder;
-      return;
-    }
-    oNodePopulater_ = std::move(fresh);
-    run_->SetWorking(oNodePopulater_.get());
-    ShowFolderLabel(FolderLabelText());
-    // The label says how many folders could not be read; their nodes say which and why.
-    const std::uint32_t unread = oNodePopulater_->UnreadFolders();
-    lbl_Folder->setToolTip(unread == 0 ? QString()
-                                       : QLocale().toString(unread) + (unread == 1 ? QStringLiteral(" folder could not be read")
-                                                                                  : QStringLiteral(" folders could not be read")));
-    oNodePopulater_->PopulateNode(path);
-    // The new root is selected and broken down, as a click on it does: the chart and the
-    // list never show a folder of the tree that was replaced.
-    TreeNode& root = trvFolders->Nodes().Item(path);
-    trvFolders->Reveal(root);
-    oNodePopulater_->GraphNode(root, *picGraph);
-    shownKey_ = path;
-    // The keyboard goes where the user goes next: the arrows and type-ahead act on the new
-    // tree at once. A cancelled or stopped pick leaves the focus where it was.
-    trvFolders->setFocus(Qt::OtherFocusReason);
-  });
-}
-
-void Rizuroz_m::RunPopulaterWork(const QString& path, const std::function<void()>& work) {
-  if (!run_->Active()) {
-    workPath_ = path;
-    failure_.clear();
-  }
-  const bool outermost = run_->Run(oNodePopulater_.get(), [&] {
-    try {
-      work();
-    } catch (const std::exception& error) {
-      // What was built up to the error stays; the user is told once the work is over, when
-      // input reaches the window again.
-      if (failure_.isEmpty()) {
-        failure_ = FailureText(workPath_, error);
-      }
-    }
-  });
-  if (!outermost) {
-    return;  // an inner run
-  }
-  // A measurement shows its progress in the label; afterwards it names the folder again.
-  ShowFolderLabel(FolderLabelText());
-  if (run_->TakeEnd()) {
-    // The work was stopped for it. A close ends the program as the exit button does: freeing
-    // the caches of a large tree one by one would keep the user waiting.
-    Cmd_Exit_Click();
-    return;
-  }
-  if (chartStale_) {
-    RedrawChart();  // the window was resized meanwhile
-  }
-  if (!failure_.isEmpty()) {
-    ShowFailure(std::exchange(failure_, QString()));
-  }
+  ScanFolder(path);
 }
 
 QString Rizuroz_m::FailureText(const QString& path, const std::exception& error) {
@@ -135,21 +52,15 @@ void Rizuroz_m::ShowFailure(const QString& text) {
     showFailure_(text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Rizuroz"), text, QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  // Window-modal and not waited for: the window goes on in its own event loop.
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Rizuroz"), text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextFormat(Qt::PlainText);
+  box->open();
 }
 
 QString Rizuroz_m::FolderLabelText() const {
   return shownFolder_.isEmpty() ? QString() : FileName::Isolated(shownFolder_);
-}
-
-void Rizuroz_m::ShowScanProgress(const ScanCounters& counters) {
-  ShowFolderLabel(DisplayText::Progress(FolderLabelText(), counters.folders.load(std::memory_order_relaxed),
-                                        counters.bytes.load(std::memory_order_relaxed)));
-  // Repaints and a request to close get through; of the user's input only Escape does (the
-  // input guard swallows the rest), so nothing re-enters the window.
-  QCoreApplication::processEvents();
 }
 
 void Rizuroz_m::Cmd_Exit_Click() {
@@ -198,32 +109,4 @@ bool Rizuroz_m::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void Rizuroz_m::trvFolders_Expand(TreeNode& node) {
-  if (!oNodePopulater_) {
-    return;
-  }
-  // Expanding may measure folders made after the scan; a stopped measurement adds no child
-  // and leaves the node closed, as it was.
-  RunPopulaterWork(node.Key(), [this, &node] {
-    oNodePopulater_->ExpandNode(node);
-    if (run_->StopAsked()) {
-      trvFolders->Collapse(node);
-    }
-  });
-}
-
-void Rizuroz_m::trvFolders_NodeClick(TreeNode& node) {
-  if (!oNodePopulater_) {
-    return;
-  }
-  RunPopulaterWork(node.Key(), [this, &node] {
-    trvFolders_Expand(node);
-    // A stopped measurement keeps the breakdown shown.
-    if (!run_->StopAsked()) {
-      oNodePopulater_->GraphNode(node, *picGraph);
-      shownKey_ = node.Key();
-    }
-  });
 }

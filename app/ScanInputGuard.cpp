@@ -1,14 +1,28 @@
 #include "ScanInputGuard.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-ScanInputGuard::ScanInputGuard(std::function<void()> onEscape) : onEscape_(std::move(onEscape)) {
-  QCoreApplication::instance()->installEventFilter(this);
+#include <utility>
+
+ScanInputGuard::ScanInputGuard(QWidget* window, std::function<void()> onEscape) : onEscape_(std::move(onEscape)) {
+  // The window and everything in it as it is now: nothing is made inside it while it is busy.
+  watched_.emplace_back(window);
+  for (QObject* object : window->findChildren<QObject*>()) {
+    watched_.emplace_back(object);
+  }
+  for (const QPointer<QObject>& object : watched_) {
+    object->installEventFilter(this);
+  }
 }
 
-ScanInputGuard::~ScanInputGuard() { QCoreApplication::instance()->removeEventFilter(this); }
+ScanInputGuard::~ScanInputGuard() {
+  for (const QPointer<QObject>& object : watched_) {
+    if (object) {
+      object->removeEventFilter(this);
+    }
+  }
+}
 
 bool ScanInputGuard::IsUserInput(QEvent::Type type) {
   switch (type) {
@@ -45,44 +59,27 @@ bool ScanInputGuard::IsUserInput(QEvent::Type type) {
   }
 }
 
-void ScanInputGuard::LetClicksThrough(QWidget* button, std::function<void()> onClick) {
-  button_ = button;
-  onClick_ = std::move(onClick);
-}
-
-// Whether the press or release is the button's click, by what lies under the pointer.
-bool ScanInputGuard::ClickOnButton(QEvent* event) {
+// The button's own mouse events pass, so that it clicks as it always does; a release that
+// follows a press elsewhere does not.
+bool ScanInputGuard::ForButton(QObject* watched, QEvent* event) {
   const auto type = event->type();
-  if (button_ == nullptr || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)) {
-    return false;
+  const bool onButton = button_ != nullptr && (watched == button_ || button_->isAncestorOf(qobject_cast<QWidget*>(watched)));
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    pressedOnButton_ = onButton && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    return pressedOnButton_;
   }
-  const auto* mouse = static_cast<QMouseEvent*>(event);
-  if (mouse->button() != Qt::LeftButton) {
-    return false;
+  if (type == QEvent::MouseButtonRelease) {
+    return onButton && std::exchange(pressedOnButton_, false);
   }
-  const QWidget* under = QApplication::widgetAt(mouse->globalPosition().toPoint());
-  const bool over = under != nullptr && (under == button_ || button_->isAncestorOf(under)) && button_->isVisible();
-  if (type == QEvent::MouseButtonPress) {
-    pressedOnButton_ = over;
-    return false;
-  }
-  const bool click = over && pressedOnButton_;
-  pressedOnButton_ = false;
-  return click;
+  return onButton && (type == QEvent::MouseMove || type == QEvent::NonClientAreaMouseMove);
 }
 
 bool ScanInputGuard::eventFilter(QObject* watched, QEvent* event) {
-  if (!IsUserInput(event->type())) {
+  if (!IsUserInput(event->type()) || ForButton(watched, event)) {
     return QObject::eventFilter(watched, event);
   }
-  // Every press and release is swallowed at its first sight (the window, or the widget a
-  // synthetic one is sent to), so each is seen once.
-  if (ClickOnButton(event) && onClick_) {
-    onClick_();
-    return true;
-  }
-  // A key reaches the window first, then its focus widget: the first sight of the press is
-  // enough, and the press goes no further.
+  // A key goes to the focus widget and, ignored, on to its parents: the first sight of the
+  // press is taken, and it goes no further.
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && onEscape_) {
     onEscape_();
   }

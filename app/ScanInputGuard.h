@@ -2,35 +2,37 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
-// While it lives, no user input reaches any widget of the program, with two exceptions: an
-// Escape press, which calls `onEscape` (whichever widget has the focus), and a left click on
-// the button given to LetClicksThrough, which calls its action. The window's repaints and a
-// request to close still get through. Lets the populater's long work process events without
-// letting anything re-enter the window.
+// While it lives, no user input reaches `window` or anything inside it, with two exceptions:
+// an Escape press, which calls `onEscape` (whichever of its widgets has the focus), and a
+// left press and release on the button given to LetClicksThrough, which reach the button,
+// so that it clicks as it always does. Painting and a request to close go on. It watches the
+// window's own objects, the window's busy state, and no other window of the program.
 class ScanInputGuard : public QObject {
  public:
-  explicit ScanInputGuard(std::function<void()> onEscape);
+  ScanInputGuard(QWidget* window, std::function<void()> onEscape);
   ~ScanInputGuard() override;
   ScanInputGuard(const ScanInputGuard&) = delete;
   ScanInputGuard& operator=(const ScanInputGuard&) = delete;
 
   static bool IsUserInput(QEvent::Type type);
-  // A left press and release over `button` (or its caption) call `onClick`; neither event
-  // reaches the button.
-  void LetClicksThrough(QWidget* button, std::function<void()> onClick);
+  // The mouse reaches `button` (a child of the window) as usual; a release clicks only
+  // after a press on it.
+  void LetClicksThrough(QWidget* button) { button_ = button; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool ClickOnButton(QEvent* event);
+  bool ForButton(QObject* watched, QEvent* event);
 
+  std::vector<QPointer<QObject>> watched_;
   std::function<void()> onEscape_;
   QWidget* button_ = nullptr;
-  std::function<void()> onClick_;
   bool pressedOnButton_ = false;
 };

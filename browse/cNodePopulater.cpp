@@ -16,13 +16,22 @@
 cNodePopulater::cNodePopulater(DirectoryLister& lister, ScanPolicy& policy) : lister_(&lister), policy_(&policy) {}
 
 void cNodePopulater::SetRoot(const QString& sRootFolder) {
-  stopRequested_.store(false, std::memory_order_relaxed);
-  // The scan comes first, so that a stopped or failed one leaves the tree as it was.
+  ClearStop();
+  ScanRoot(sRootFolder);
+  ApplyRoot(sRootFolder);
+}
+
+void cNodePopulater::ScanRoot(const QString& sRootFolder) {
   bool hasSubFolders = false;
-  const double size = GetFolderSize(sRootFolder, hasSubFolders);
+  rootSize_ = GetFolderSize(sRootFolder, hasSubFolders);
+}
+
+void cNodePopulater::ApplyRoot(const QString& sRootFolder) {
+  // The scan came first, so that a stopped or failed one leaves the tree as it was.
   if (stopped_) {
     return;
   }
+  const double size = rootSize_;
   TreeNodeCollection& nodes = oTreeView_->Nodes();
   nodes.Clear();
   TreeNode& root = nodes.Add(QString(), TreeRelationship::None, sRootFolder, NodeText(GetFolderName(sRootFolder), size));
@@ -34,6 +43,7 @@ void cNodePopulater::SetRoot(const QString& sRootFolder) {
 }
 
 void cNodePopulater::PopulateNode(const QString& sStartFolder) {
+  unmeasured_.clear();
   if (colPopulated.Item(sStartFolder)) {
     return;
   }
@@ -45,6 +55,10 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   std::vector<std::optional<FolderInfo::Values>> records;
   std::vector<QString> keys;
   std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records, keys);
+  if (measureElsewhere_ && !AllMeasured(keys, records)) {
+    colPopulated.Item(sStartFolder) = false;  // the next call, once they are measured, adds them
+    return;
+  }
   // How many of them the scan recorded: fewer than its listing held means some are gone.
   std::size_t scanned = 0;
   for (const std::optional<FolderInfo::Values>& record : records) {
@@ -66,7 +80,10 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
       measured = true;
     }
     NewTreeNode& node = prepared[i];
-    if (!MeasureNewFolder(keys[i])) {
+    if (const auto done = measured_.find(keys[i]); done != measured_.end()) {
+      colFolderInfo.Merge(std::move(done->second));
+      measured_.erase(done);
+    } else if (!MeasureNewFolder(keys[i])) {
       // Stopped: no child is added, and the next expansion measures again.
       colPopulated.Item(sStartFolder) = false;
       return;
@@ -129,6 +146,7 @@ std::vector<NewTreeNode> cNodePopulater::PrepareChildren(const QString& sStartFo
 }
 
 void cNodePopulater::ExpandNode(TreeNode& N) {
+  unmeasured_.clear();
   if (N.Children() == 0) {
     return;
   }
@@ -212,17 +230,66 @@ bool cNodePopulater::Measure(const std::function<ScanOutcome(FolderInfo&)>& scan
 }
 
 bool cNodePopulater::MeasureNewFolder(const QString& key) {
+  FolderInfo records;
+  if (!MeasureInto(key, records)) {
+    return false;
+  }
+  colFolderInfo.Merge(std::move(records));
+  return true;
+}
+
+bool cNodePopulater::MeasureInto(const QString& key, FolderInfo& records) {
+  struct BusyMark {
+    std::atomic<bool>& busy;
+    explicit BusyMark(std::atomic<bool>& b) : busy(b) { busy.store(true, std::memory_order_relaxed); }
+    ~BusyMark() { busy.store(false, std::memory_order_relaxed); }
+  } mark(busy_);
+  FolderInfo scanned;
   try {
-    return Measure([&](FolderInfo& records) {
-      // A new folder is mostly small: walked on this thread, with no pool started for it.
-      ParallelFolderScanner scanner(*lister_, *policy_, -1);
-      scanner.SetStop(&stopRequested_);
-      scanner.SetProgress(scanProgress_);
-      return scanner.Scan(key, records);
-    });
+    // A new folder is mostly small: walked on this thread, with no pool started for it.
+    ParallelFolderScanner scanner(*lister_, *policy_, -1);
+    scanner.SetStop(&stopRequested_);
+    scanner.SetProgress(scanProgress_);
+    if (scanner.Scan(key, scanned) == ScanOutcome::Stopped) {
+      stopped_ = true;
+      return false;
+    }
   } catch (const std::system_error&) {
     return true;  // gone again, or never readable: it gets no record and no node
   }
+  records = std::move(scanned);
+  return true;
+}
+
+cNodePopulater::Measured cNodePopulater::MeasureFolders(const std::vector<QString>& keys) {
+  stopped_ = false;
+  Measured measured;
+  measured.reserve(keys.size());
+  for (const QString& key : keys) {
+    FolderInfo records;
+    if (!MeasureInto(key, records)) {
+      break;
+    }
+    measured.emplace_back(key, std::move(records));
+  }
+  return measured;
+}
+
+void cNodePopulater::TakeMeasured(Measured measured) {
+  for (auto& [key, records] : measured) {
+    measured_.insert_or_assign(key, std::move(records));
+  }
+}
+
+bool cNodePopulater::AllMeasured(const std::vector<QString>& keys,
+                                 const std::vector<std::optional<FolderInfo::Values>>& records) {
+  unmeasured_.clear();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!records[i] && !measured_.contains(keys[i])) {
+      unmeasured_.push_back(keys[i]);
+    }
+  }
+  return unmeasured_.empty();
 }
 
 double cNodePopulater::GetFolderSize(const QString& sFolder, bool& bHasSubFolders) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,30 @@ class cNodePopulater {
   // they were. A failure of the scan (out of memory, say) is raised here, also changing
   // nothing.
   void SetRoot(const QString& sRootFolder);
+  // SetRoot in two halves, for a scan on a thread other than the tree's: ScanRoot reads the
+  // folder into this populater's caches (any thread; meanwhile nothing but RequestStop,
+  // Stopped and Busy may be called, and the caches are read by no one), ApplyRoot then
+  // clears the tree and adds the root's node (the tree's thread, after ScanRoot returned).
+  // Neither clears a stop asked before: ClearStop does, before the work starts. A stopped
+  // scan leaves everything as it was; a failure is raised by ScanRoot.
+  void ScanRoot(const QString& sRootFolder);
+  void ApplyRoot(const QString& sRootFolder);
+  void ClearStop() { stopRequested_.store(false, std::memory_order_relaxed); }
+
+  // With `elsewhere` true, PopulateNode (and so ExpandNode) measures no folder made after the
+  // scan on its own thread: while any child has no record, it adds no child, leaves the
+  // node as it was and names those folders in Unmeasured(). MeasureFolders then measures
+  // them on another thread and TakeMeasured hands their records over on the tree's thread;
+  // the next PopulateNode adds the children.
+  void SetMeasureElsewhere(bool elsewhere) { measureElsewhere_ = elsewhere; }
+  const std::vector<QString>& Unmeasured() const { return unmeasured_; }
+  // The records of folders measured on another thread, one per key; a folder gone or
+  // unreadable holds none.
+  using Measured = std::vector<std::pair<QString, FolderInfo>>;
+  // Measures `keys` one after the other into records of their own, touching no cache (any
+  // thread, as ScanRoot). A stop leaves the result short and Stopped() true.
+  Measured MeasureFolders(const std::vector<QString>& keys);
+  void TakeMeasured(Measured measured);
 
   // Asks the scan or measurement under way to stop; it returns within a few milliseconds.
   // Thread-safe: callable from the progress callback or from another thread.
@@ -111,6 +136,12 @@ class cNodePopulater {
                                            std::vector<std::optional<FolderInfo::Values>>& records,
                                            std::vector<QString>& keys) const;
   bool MeasureNewFolder(const QString& key);
+  // Scans the folder made after the scan with `key` into `records` on the calling thread:
+  // false when stopped; a folder gone or unreadable leaves `records` empty.
+  bool MeasureInto(const QString& key, FolderInfo& records);
+  // With MeasureElsewhere: whether every child in `keys` without a record in `records` was
+  // measured elsewhere; if not, those that were not are named in unmeasured_.
+  bool AllMeasured(const std::vector<QString>& keys, const std::vector<std::optional<FolderInfo::Values>>& records);
   // Adds `added` to the record of `key` and of every folder above it and takes `removed` off
   // them, and writes their nodes' texts and tags again: the tree, the list's shares and the
   // pie then agree.
@@ -137,4 +168,8 @@ class cNodePopulater {
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> busy_{false};
   std::atomic<bool> stopped_{false};
+  double rootSize_ = 0;  // ScanRoot's total, for ApplyRoot
+  bool measureElsewhere_ = false;
+  std::vector<QString> unmeasured_;
+  std::map<QString, FolderInfo> measured_;  // measured elsewhere, not yet merged
 };

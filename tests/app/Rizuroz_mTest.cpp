@@ -279,6 +279,7 @@ TEST_F(MainWindowLaterMeasurement, RequestsStopTheMeasurement) {
       ClickNode(root + "a/");
     } else {
       window->trvFolders->expand(ItemOf(root + "a/"));
+      WaitIdle();
     }
     const bool ends = c.request != Request::Escape;
     EXPECT_TRUE(lister.requestTaken.load()) << "the request arrived during the measurement";
@@ -295,6 +296,7 @@ TEST_F(MainWindowLaterMeasurement, RequestsStopTheMeasurement) {
     if (!ends) {
       // The next expansion measures again, to its end.
       window->trvFolders->expand(ItemOf(root + "a/"));
+      WaitIdle();
       EXPECT_EQ(ChildTexts(root + "a/"),
                 (QStringList{Iso("late") + InUserLocale(" [2.0 kb]"), Iso("old") + InUserLocale(" [10 bytes]")}));
     }

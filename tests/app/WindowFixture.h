@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include "FileName.h"
@@ -46,9 +47,20 @@ class WindowFixture : public ::testing::Test {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
   }
 
+  // Picks `folder` and waits until its scan is over, as a user waits for the tree.
   void ChooseFolder(const QString& folder) {
     nextChoice = folder;
     ClickButton(window->Cmd_Folder);
+    WaitIdle();
+  }
+
+  // Waits until the window's populater work (a scan, a measurement) is over.
+  void WaitIdle() {
+    QDeadlineTimer limit(std::chrono::seconds(30));
+    while (window->Busy() && !limit.hasExpired()) {
+      QTest::qWait(1);
+    }
+    ASSERT_FALSE(window->Busy()) << "the populater work did not end";
   }
 
   ShownNode ItemOf(const QString& key) { return NodeOf(*window->trvFolders, window->trvFolders->Nodes().Item(key)); }
@@ -58,6 +70,7 @@ class WindowFixture : public ::testing::Test {
     QtTreeView* tree = window->trvFolders;
     tree->scrollTo(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(item).center());
+    WaitIdle();  // a measurement of folders made after the scan
   }
 
   // Rows of the breakdown list as "name|size|share|share of root".

@@ -58,8 +58,11 @@ event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
 event.data[1] = 0  # CurrentTime
 x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 x.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XFlush(display)
+# A round trip, not a mere flush: an X server that sees the connection hang up before it
+# has read the request drops the request with the connection, so a sender that ends at
+# once can lose it on a busy machine.
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XSync(display, 0)
 import time
 print(time.time_ns() // 1000000)  # when the request left
 PY
