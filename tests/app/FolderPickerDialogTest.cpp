@@ -29,6 +29,9 @@ namespace {
 class FolderPickerDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // As the program does: the dialogs made here leave nothing in the user's settings.
+    ReadOnlyRun::BeforeApplication();
+    ReadOnlyRun::AfterApplication();
     tree.Folder("start");
     tree.Folder("start/inner");
     tree.Folder("picked");

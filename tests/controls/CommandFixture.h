@@ -51,7 +51,11 @@ class ButtonHost {
     if (!QTest::qWaitForWindowActive(&window)) {
       return false;
     }
+    // The window may have opened under the pointer where an earlier case left it, and the
+    // button taken its arrival: the poll sees it gone, as it would within 100 ms.
     QTest::mouseMove(&window, QPoint(150, 70));
+    probe->under = &window;
+    button->TmrMouse_Timer();
     return focusHolder->hasFocus();
   }
 
