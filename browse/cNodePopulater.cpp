@@ -10,6 +10,7 @@
 #include "DisplayText.h"
 #include "FileName.h"
 #include "FolderKey.h"
+#include "KeyError.h"
 #include "NumberPattern.h"
 #include "ParallelSlices.h"
 
@@ -49,14 +50,14 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   }
   stopRequested_.store(false, std::memory_order_relaxed);
   // Marked first: a folder measured below (one made after the scan) cannot recurse back here.
-  colPopulated.Item(sStartFolder) = true;
+  colPopulated.Set(sStartFolder, true);
   QStringList names;
-  const std::int32_t count = GetSubFolders(sStartFolder, names);
+  GetSubFolders(sStartFolder, names);
   std::vector<std::optional<FolderInfo::Values>> records;
   std::vector<QString> keys;
   std::vector<NewTreeNode> prepared = PrepareChildren(sStartFolder, names, records, keys);
   if (measureElsewhere_ && !AllMeasured(keys, records)) {
-    colPopulated.Item(sStartFolder) = false;  // the next call, once they are measured, adds them
+    colPopulated.Set(sStartFolder, false);  // the next call, once they are measured, adds them
     return;
   }
   // How many of them the scan recorded: fewer than its listing held means some are gone.
@@ -85,7 +86,7 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
       measured_.erase(done);
     } else if (!MeasureNewFolder(keys[i])) {
       // Stopped: no child is added, and the next expansion measures again.
-      colPopulated.Item(sStartFolder) = false;
+      colPopulated.Set(sStartFolder, false);
       return;
     }
     records[i] = colFolderInfo.Find(keys[i]);
@@ -102,19 +103,30 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   }
   std::vector<NewTreeNode> nodes;
   nodes.reserve(prepared.size());
-  colPopulated.Reserve(colPopulated.Count() + count);
+  TreeNodeCollection& tree = oTreeView_->Nodes();
+  // A listing names each child once, so only a node that has children already can meet one
+  // of its keys again.
+  const bool mayRepeat = tree.Item(sStartFolder).Children() != 0;
+  const auto there = [&](const QString& key) {
+    try {
+      (void)tree.Item(key);
+      return true;
+    } catch (const KeyError&) {
+      return false;
+    }
+  };
   // The few marked folders get their marks once they are nodes.
   std::vector<std::pair<QString, FolderInfo::Marks>> marked;
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     // A folder gone before it was measured, or whose node is there already, is left out.
-    if (records[i] && colPopulated.TryAdd(false, keys[i])) {
+    if (records[i] && !(mayRepeat && there(keys[i]))) {
       nodes.push_back(std::move(prepared[i]));
       if (records[i]->incomplete || records[i]->otherFileSystem) {
         marked.emplace_back(keys[i], colFolderInfo.MarksOf(keys[i]));
       }
     }
   }
-  TreeNodeCollection& tree = oTreeView_->Nodes();
+  colPopulated.AddedChildren(nodes.size());
   tree.AddChildren(sStartFolder, std::move(nodes));
   for (const auto& [key, marks] : marked) {
     tree.Item(key).SetMark(MarkOf(marks), MarkNote(marks, locale));

@@ -16,6 +16,7 @@
 #include "FolderInfo.h"
 #include "KeyedCollection.h"
 #include "ParallelFolderScanner.h"
+#include "PopulatedFolders.h"
 #include "ScanPolicy.h"
 #include "TreeView.h"
 
@@ -158,7 +159,7 @@ class cNodePopulater {
   TreeView* oTreeView_ = nullptr;
   DirectoryLister* lister_;
   ScanPolicy* policy_;
-  KeyedCollection<bool> colPopulated{KeyCompare::Exact};
+  PopulatedFolders colPopulated{&oTreeView_};
   FolderInfo colFolderInfo;
   ListView* lvwFolders_ = nullptr;
   TextList* legend_ = nullptr;

@@ -1,6 +1,7 @@
 #include "QtListModel.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include "DisplayText.h"
 #include "FileName.h"
@@ -170,19 +171,21 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
     return column.isEmpty() ? value : column + QLatin1Char(' ') + value;
   }
   if (role == Qt::AccessibleDescriptionRole) {
-    // A screen reader that reads a cell alone says which column it stands in; the name's
-    // cell adds why the folder is marked (unread, incomplete, another file system).
-    // The name's cell of the loose files' row adds their largest files. All in words a
-    // voice reads.
-    const QString column = DisplayText::Spoken(headers_[static_cast<std::size_t>(index.column())]);
-    const QString& note = rows_[static_cast<std::size_t>(row)].note;
-    QString description = index.column() == 0 && !note.isEmpty() ? column + QLatin1Char('\n') + note : column;
-    if (index.column() == 0) {
-      if (const QString more = RowLines(row); !more.isEmpty()) {
-        description += QLatin1Char('\n') + DisplayText::SpokenLines(more);
-      }
+    // What a screen reader reads after the name's cell (whose name already says its
+    // column): why the folder is marked (unread, incomplete, another file system) and, for
+    // the loose files' row, their largest files, in words a voice reads. Other cells have
+    // none, so that a row is not followed by a column's name.
+    if (index.column() != 0) {
+      return QString();
     }
-    return description;
+    QStringList lines;
+    if (const QString& note = rows_[static_cast<std::size_t>(row)].note; !note.isEmpty()) {
+      lines.append(DisplayText::SpokenLines(note));
+    }
+    if (const QString more = RowLines(row); !more.isEmpty()) {
+      lines.append(DisplayText::SpokenLines(more));
+    }
+    return lines.join(QLatin1Char('\n'));
   }
   if (role != Qt::DisplayRole) {
     return {};

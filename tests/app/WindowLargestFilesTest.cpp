@@ -64,9 +64,8 @@ TEST_F(WindowLargestFiles, LooseFilesSliceAndRowListTheFilesTheScanCountedThere)
     ASSERT_GE(row, 0);
     EXPECT_TRUE(rows->data(rows->index(row, 0), Qt::ToolTipRole).toString().endsWith("\n" + c.files));
     // A screen reader is given the same lines in words a voice reads.
-    EXPECT_TRUE(rows->data(rows->index(row, 0), Qt::AccessibleDescriptionRole)
-                    .toString()
-                    .endsWith("\n" + DisplayText::SpokenLines(c.files)));
+    EXPECT_EQ(rows->data(rows->index(row, 0), Qt::AccessibleDescriptionRole).toString(),
+              DisplayText::SpokenLines(c.files));
     // A subfolder's slice and row add nothing.
     for (int r = 0; r < rows->rowCount(); ++r) {
       if (r != row) {

@@ -111,8 +111,8 @@ TEST_F(WindowMarks, AScreenReaderReadsTheMarksAfterNodesRowsAndSlices) {
     const QString name = Spoken(list->cellAt(row, 0)->text(QAccessible::Name));
     const QString description = list->cellAt(row, 0)->text(QAccessible::Description);
     names.append(name);
-    EXPECT_EQ(description, name == QStringLiteral("名前 p") ? QStringLiteral("名前\n") + incomplete : QStringLiteral("名前"));
-    EXPECT_EQ(list->cellAt(row, 1)->text(QAccessible::Description), QStringLiteral("サイズ"));
+    EXPECT_EQ(description, name == QStringLiteral("名前 p") ? incomplete : QString());
+    EXPECT_EQ(list->cellAt(row, 1)->text(QAccessible::Description), QString());
   }
   EXPECT_TRUE(names.contains(QStringLiteral("名前 p"))) << names.join(',').toStdString();
 

@@ -17,5 +17,5 @@ class cNodePopulaterPeer {
   static QString FormatSize(double size) { return cNodePopulater::FormatSize(size); }
   static QString GetFolderName(const QString& path) { return cNodePopulater::GetFolderName(path); }
   static ::FolderInfo& FolderInfo(cNodePopulater& p) { return p.colFolderInfo; }
-  static KeyedCollection<bool>& Populated(cNodePopulater& p) { return p.colPopulated; }
+  static PopulatedFolders& Populated(cNodePopulater& p) { return p.colPopulated; }
 };

@@ -167,8 +167,9 @@ for name in subfolders:
     else:
         check(node.description == "", f"node {name} has no mark (\"{node.description}\")")
 
-cell_columns = [table.getAccessibleAt(0, c).description for c in range(table.nColumns)]
-check(cell_columns == headers, f"each cell names its column in its description ({cell_columns})")
+cell_names = [spoken(table.getAccessibleAt(0, c).name) for c in range(table.nColumns)]
+check(all(name.startswith(header + " ") for name, header in zip(cell_names, headers)),
+      f"each cell is named by its column ({cell_names})")
 
 # --- The chart: one child per slice, in drawing order ----------------------------------------
 

@@ -4,15 +4,25 @@
 # to its debug log, and orca_check.py presses keys as a person does and compares the spoken
 # lines with the sizes and shares of the files it made. Skips (77) only where Orca cannot
 # start. Usage: orca.sh PROGRAM
-if [ -z "${RIZUROZ_PRIVATE_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null 2>&1 || { echo "FAIL: dbus-run-session is missing (scripts/test installs dbus)" >&2; exit 1; }
-  RIZUROZ_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+# shellcheck source=tests/desktop/private_bus.sh
+source "$(dirname "$0")/private_bus.sh"
+rizuroz_private_bus "$0" "$@"
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 [ $# -eq 1 ] || fail "usage: orca.sh PROGRAM"
 program=$1
 [ -x "$program" ] || fail "no program at $program"
+# wait_accessibility_bus PID: waits until the launcher PID owns the accessibility bus's name
+# on the session bus, so that no client has the session bus start a second one.
+wait_accessibility_bus() {
+  local deadline=$((SECONDS + STEP_SECONDS))
+  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
+    kill -0 "$1" 2>/dev/null || fail "at-spi-bus-launcher ended: $(cat "$work/bus.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility bus did not start within $STEP_SECONDS s"
+    sleep 0.1
+  done
+}
 skip() {
   echo "SKIP: $*"
   exit 77
@@ -56,12 +66,13 @@ orca_log="$work/orca-debug.log"
 trap 'status=$?; for pid in $orca_pid $launcher_pid; do kill "$pid" 2>/dev/null || true; done
       [ -z "${RIZUROZ_ORCA_LOG:-}" ] || cp "$orca_log" "$RIZUROZ_ORCA_LOG" 2>/dev/null || true
       (exit $status); cleanup' EXIT
+wait_accessibility_bus "$launcher_pid"
 timeout "$SESSION_SECONDS" /usr/bin/python3 "$(dirname "$0")/orca_launch.py" "$orca_log" "$work/orca-settings" \
   >"$work/orca.out" 2>&1 &
 orca_pid=$!
-# Orca is ready once it listens to the accessibility bus.
+# Orca is ready once its event loop runs on the accessibility bus.
 deadline=$((SECONDS + STEP_SECONDS * 2))
-until grep -q 'ATSPI registry initialized' "$orca_log" 2>/dev/null; do
+until grep -q 'ORCA: Starting registry' "$orca_log" 2>/dev/null; do
   if ! kill -0 "$orca_pid" 2>/dev/null; then
     skip "Orca did not start: $(tail -n 5 "$work/orca.out" "$orca_log" 2>/dev/null)"
   fi
@@ -75,6 +86,9 @@ program_pid=$!
 find_window Rizuroz
 wait_focus "$window"
 RIZUROZ_STEP_SECONDS=$STEP_SECONDS RIZUROZ_WINDOW=$window \
-  timeout "$SESSION_SECONDS" /usr/bin/python3 "$(dirname "$0")/orca_check.py" "$orca_log" "$sample" ||
+  timeout "$SESSION_SECONDS" /usr/bin/python3 "$(dirname "$0")/orca_check.py" "$orca_log" "$sample" || {
+  echo "--- the last events Orca heard:" >&2
+  grep -a 'EVENT MANAGER: .* for \[' "$orca_log" | tail -n 25 >&2 || true
   fail "what Orca said does not match the window"
+}
 click_exit_and_expect_success 1

@@ -196,6 +196,17 @@ def main():
     deadline = time.monotonic() + STEP
     while not matches(spoken_since(0), ["Rizuroz frame"]) and time.monotonic() < deadline:
         time.sleep(0.1)
+    if not matches(spoken_since(0), ["Rizuroz frame"]):
+        # The program's accessibility bridge learns which events Orca listens to only after it
+        # started; a window that was activated before that was never reported. That start-up
+        # race is not what this test is about: the window is activated once more.
+        print("Orca heard no window at the start: the window is activated once more", flush=True)
+        window = os.environ["RIZUROZ_WINDOW"]
+        subprocess.run(["xdotool", "windowminimize", "--sync", window], check=False)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
+        deadline = time.monotonic() + STEP
+        while not matches(spoken_since(0), ["Rizuroz frame"]) and time.monotonic() < deadline:
+            time.sleep(0.1)
     said = wait_quiet(0, STEP)
     print("[start] " + " | ".join(said), flush=True)
     if not RECORD:

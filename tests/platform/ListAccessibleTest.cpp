@@ -55,8 +55,8 @@ TEST_F(ListFixture, RowsAreFourCellsNamedByTheirColumns) {
       EXPECT_EQ(cell->role(), QAccessible::Cell);
       EXPECT_EQ(cell->text(QAccessible::Name), rows[row][column]) << row << "," << column;
       EXPECT_EQ(table->columnDescription(column), kSpokenHeaders[column]);
-      // Also in the cell's own description, for bridges that give no cell its header.
-      EXPECT_EQ(cell->text(QAccessible::Description), kSpokenHeaders[column]);
+      // The name says the column; nothing follows a cell without a mark.
+      EXPECT_EQ(cell->text(QAccessible::Description), QString());
       QAccessibleTableCellInterface* place = cell->tableCellInterface();
       ASSERT_NE(place, nullptr);
       EXPECT_EQ(place->rowIndex(), row);
