@@ -143,13 +143,18 @@ last_local() {
     awk -F'[(), ]+' '{printf "%d %d\n", int($(NF - 2) + 0.5), int($(NF - 1) + 0.5)}'
 }
 
+# told: how many whole lines of enter and motion the program has logged.
+told() {
+  grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)([^)]*)' "$work/program.log" || true
+}
+
 # start_and_hover: starts the program, finds its client area by the pointer (where on the
 # surface the pointer came in, where the pointer was put), then brings the pointer onto Exit
 # as a hand does, resting longer than the button's poll, until the program was told the
 # pointer is over Exit's middle (a window the compositor placed again after it showed is
 # found again). Sets wx, wy (the client's origin on the output) and exit_x, exit_y.
 start_and_hover() {
-  local px=$((OUTPUT_WIDTH / 2)) py=$((OUTPUT_HEIGHT / 2)) lx ly rest deadline=$((SECONDS + STEP_SECONDS))
+  local px=$((OUTPUT_WIDTH / 2)) py=$((OUTPUT_HEIGHT / 2)) lx ly rest moved_at="" deadline=$((SECONDS + STEP_SECONDS))
   # Emptied here, not by the background job's own redirection, which may come after the
   # first look at the log and leave the last try's lines to be read.
   : >"$work/program.log"
@@ -164,11 +169,20 @@ start_and_hover() {
     sleep 0.2
   done
   while :; do
+    # The window's place only from a line that answers the pointer's last moves: a busy
+    # program logs them late, and an older line set against the new pointer position would
+    # put the window elsewhere.
+    until [ "$(told)" -gt "${moved_at:--1}" ]; do
+      kill -0 "$program_pid" 2>/dev/null || fail "the program ended before the pointer was over Exit"
+      [ "$SECONDS" -lt "$deadline" ] || fail "the program was told of no move onto Exit within $STEP_SECONDS s"
+      sleep 0.2
+    done
     read -r lx ly < <(last_local)
     wx=$((px - lx)) wy=$((py - ly))
     exit_x=$((wx + EXIT_X)) exit_y=$((wy + EXIT_Y))
     [ "$wx" -gt 40 ] && [ "$wy" -gt 40 ] && [ $((wx + WINDOW_WIDTH + 40)) -lt "$OUTPUT_WIDTH" ] ||
       fail "the window's client area is at $wx,$wy, too near the output's edge to leave it beside Exit"
+    moved_at=$(told)
     pointer move $((exit_x - 1)) "$exit_y"
     sleep 0.2
     pointer move "$exit_x" "$exit_y"
