@@ -12,7 +12,8 @@
 // an Escape press, which calls `onEscape` (whichever of its widgets has the focus), and a
 // left press and release on the button given to LetClicksThrough, which reach the button,
 // so that it clicks as it always does. Painting and a request to close go on. It watches the
-// window's own objects, the window's busy state, and no other window of the program.
+// window and the objects inside it only: another window of the program (a message box)
+// takes its input as usual.
 class ScanInputGuard : public QObject {
  public:
   ScanInputGuard(QWidget* window, std::function<void()> onEscape);
