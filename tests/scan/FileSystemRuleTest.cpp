@@ -214,6 +214,16 @@ class DescriptorsTaken {
   std::vector<int> taken_;
 };
 
+// Scans with only `free` descriptors left. The same scan runs once before with all of them:
+// the undefined-behaviour sanitizer checks each dynamic type the first time it meets it
+// through a pipe of its own, which the taken descriptors would refuse, and it then reports a
+// false "invalid vptr"; after the first scan every such check is answered from its cache.
+FolderInfo ScanWithFree(DirectoryLister& lister, const QByteArray& root, int threads, int free) {
+  ScanWith(lister, root, threads);
+  const DescriptorsTaken taken(free);
+  return ScanWith(lister, root, threads);
+}
+
 // With one descriptor free the mount table cannot be opened, at the root or anywhere: the
 // tmpfs is still not entered, and its mark says "another file system" without a type.
 TEST(FileSystemRule, HoldsWhenTheMountTableCannotBeRead) {
@@ -229,11 +239,7 @@ TEST(FileSystemRule, HoldsWhenTheMountTableCannotBeRead) {
   }
   tree.File("ram/inside", 5000);
   PosixDirectoryLister lister;
-  FolderInfo records;
-  {
-    const DescriptorsTaken taken(1);
-    records = ScanWith(lister, tree.Root(), -1);
-  }
+  const FolderInfo records = ScanWithFree(lister, tree.Root(), -1, 1);
   EXPECT_EQ(TotalOf(records, tree.Root()), BytesOnOneFileSystem(tree.Root()));
   EXPECT_EQ(TotalOf(records, tree.Root()), 15u);
   ExpectOther(records, tree.Root() + "ram/", "", "");
@@ -307,11 +313,7 @@ TEST(FileSystemRule, FoldersPastPathMaxAreReachedWithFewDescriptors) {
   for (int free : {3, 2, 1}) {
     for (int threads : free > 1 ? std::vector<int>{-1, 1} : std::vector<int>{-1}) {
       SCOPED_TRACE("free " + std::to_string(free) + ", threads " + std::to_string(threads));
-      FolderInfo records;
-      {
-        const DescriptorsTaken taken(free);
-        records = ScanWith(lister, tree.Root(), threads);
-      }
+      const FolderInfo records = ScanWithFree(lister, tree.Root(), threads, free);
       const std::uint32_t unread = records.MarksOf(tree.RootKey()).unread;
       if (free >= 2) {
         EXPECT_EQ(TotalOf(records, tree.Root()), expected);
