@@ -3,19 +3,9 @@
 # bus with the desktop's accessibility bus, accessibility_check.py drives it through AT-SPI
 # (pyatspi) and the keyboard and compares what it reads with the sizes on disk.
 # Usage: accessibility.sh PROGRAM
-if [ -z "${RIZUROZ_PRIVATE_BUS:-}" ]; then
-  # A session bus of its own, so that parallel tests never hear each other's programs. It
-  # and the accessibility bus it may start on demand keep their sockets in a folder of this
-  # test's own (not in the user's ~/.cache, which every test's bus would share).
-  command -v dbus-run-session >/dev/null 2>&1 || { echo "FAIL: dbus-run-session is missing (scripts/test installs dbus)" >&2; exit 1; }
-  private=$(mktemp -d "${TMPDIR:-/tmp}/rizuroz-bus.XXXXXX")
-  mkdir -m 700 "$private/runtime"
-  status=0
-  RIZUROZ_PRIVATE_BUS=1 HOME="$private" XDG_RUNTIME_DIR="$private/runtime" XDG_CACHE_HOME="$private/.cache" \
-    dbus-run-session -- bash "$0" "$@" || status=$?
-  rm -rf "$private"
-  exit "$status"
-fi
+# shellcheck source=tests/desktop/private_bus.sh
+source "$(dirname "$0")/private_bus.sh"
+rizuroz_private_bus "$0" "$@"
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 [ $# -eq 1 ] || fail "usage: accessibility.sh PROGRAM"

@@ -4,11 +4,9 @@
 # picked through the picker; largest_files_check.py then hovers its "ファイル" slice and row
 # with the pointer and reads the tooltips and descriptions through AT-SPI.
 # Usage: largest_files.sh PROGRAM
-if [ -z "${RIZUROZ_PRIVATE_BUS:-}" ]; then
-  # A session bus of its own, so that parallel tests never hear each other's programs.
-  command -v dbus-run-session >/dev/null 2>&1 || { echo "FAIL: dbus-run-session is missing (scripts/test installs dbus)" >&2; exit 1; }
-  RIZUROZ_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+# shellcheck source=tests/desktop/private_bus.sh
+source "$(dirname "$0")/private_bus.sh"
+rizuroz_private_bus "$0" "$@"
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 [ $# -eq 1 ] || fail "usage: largest_files.sh PROGRAM"

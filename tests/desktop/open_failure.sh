@@ -4,10 +4,9 @@
 # on the picked folder's node shows a message box naming the folder and what failed; Enter
 # closes it and the window goes on. The box is read through the accessibility bus.
 # Usage: open_failure.sh PROGRAM
-if [ -z "${RIZUROZ_PRIVATE_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null 2>&1 || { echo "FAIL: dbus-run-session is missing (scripts/test installs dbus)" >&2; exit 1; }
-  RIZUROZ_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+# shellcheck source=tests/desktop/private_bus.sh
+source "$(dirname "$0")/private_bus.sh"
+rizuroz_private_bus "$0" "$@"
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 [ $# -eq 1 ] || fail "usage: open_failure.sh PROGRAM"

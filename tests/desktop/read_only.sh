@@ -9,9 +9,10 @@
 # Usage: read_only.sh PROGRAM [session-bus]
 set -euo pipefail
 mode=${2:-no-session-bus}
-if [ "$mode" = session-bus ] && [ -z "${RIZUROZ_PRIVATE_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null 2>&1 || { echo "FAIL: dbus-run-session is missing (scripts/test installs dbus)" >&2; exit 1; }
-  RIZUROZ_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+if [ "$mode" = session-bus ]; then
+  # shellcheck source=tests/desktop/private_bus.sh
+  source "$(dirname "$0")/private_bus.sh"
+  rizuroz_private_bus "$0" "$@"
 fi
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"

@@ -33,11 +33,9 @@ if [ -z "${RIZUROZ_FAILURE_FIXTURE:-}" ]; then
   exit
 fi
 
-if [ -z "${RIZUROZ_PRIVATE_BUS:-}" ]; then
-  # A session bus of its own, for the accessibility bus the message box is read through.
-  command -v dbus-run-session >/dev/null 2>&1 || { echo "FAIL: dbus-run-session is missing (scripts/test installs dbus)" >&2; exit 1; }
-  RIZUROZ_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+# shellcheck source=tests/desktop/private_bus.sh
+source "$(dirname "$0")/private_bus.sh"
+rizuroz_private_bus "$0" "$@"
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
 program=$1
