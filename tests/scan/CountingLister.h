@@ -16,6 +16,11 @@ class CountingLister : public PosixDirectoryLister {
   std::set<std::string> denied;
   std::atomic<int> open{0};
   std::atomic<int> maxOpen{0};
+  // False: a path below a folder opens name by name through Open, so that every name is
+  // checked, and for a moment two descriptors are open where the program's lister opens one.
+  // True: in one call, as the program's lister does, counted as the one descriptor it is (for
+  // counts of what the scan holds at its peak).
+  bool wholePaths = false;
 
   int Open(int parent, const char* name) override {
     if (denied.count(name) != 0) {
@@ -24,17 +29,35 @@ class CountingLister : public PosixDirectoryLister {
     }
     const int handle = PosixDirectoryLister::Open(parent, name);
     if (handle != kNoFolder) {
-      const int now = ++open;
-      int seen = maxOpen.load();
-      while (now > seen && !maxOpen.compare_exchange_weak(seen, now)) {
-      }
+      Count();
+      countedBelow_ = true;
     }
     return handle;
   }
-  // Name by name through Open, so that every descriptor is counted and every name checked.
-  int OpenBelow(int folder, const char* path) override { return DirectoryLister::OpenBelow(folder, path); }
+  int OpenBelow(int folder, const char* path) override {
+    if (!wholePaths) {
+      return DirectoryLister::OpenBelow(folder, path);
+    }
+    // Where the kernel has no one-call open, the program's lister goes name by name through
+    // Open, which counts each descriptor itself.
+    countedBelow_ = false;
+    const int handle = PosixDirectoryLister::OpenBelow(folder, path);
+    if (handle != kNoFolder && !countedBelow_) {
+      Count();
+    }
+    return handle;
+  }
   void Close(int folder) override {
     --open;
     PosixDirectoryLister::Close(folder);
   }
+
+ private:
+  void Count() {
+    const int now = ++open;
+    int seen = maxOpen.load();
+    while (now > seen && !maxOpen.compare_exchange_weak(seen, now)) {
+    }
+  }
+  static inline thread_local bool countedBelow_ = false;
 };

@@ -105,6 +105,8 @@ TEST_F(WorkerGrowth, WorkersGrowOnlyWhileTheyWaitAndWithinTheirBounds) {
   ASSERT_EQ(ParallelFolderScanner::DescriptorBudget(40), 10);
   for (const auto& c : cases) {
     GateLister gated;
+    // The budget is counted as the program's lister spends descriptors.
+    gated.wholePaths = true;
     TestPolicy policy(c.threads, c.bound, c.disk);
     policy.threadsBeforeFailing = c.startsBeforeFailing;
     policy.descriptorLimit = c.descriptorLimit;
