@@ -131,6 +131,10 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
     }
   }
   prepared.erase(prepared.begin() + static_cast<std::ptrdiff_t>(kept), prepared.end());
+  // Of no more use: let go before the tree makes its own records of the nodes.
+  std::vector<QString>().swap(keys);
+  std::vector<std::optional<FolderInfo::Values>>().swap(records);
+  names = QStringList();
   colPopulated.AddedChildren(prepared.size());
   tree.AddChildren(sStartFolder, std::move(prepared));
   for (const auto& [key, marks] : marked) {
