@@ -114,13 +114,15 @@ WideTimes Wide(const QString& key, bool sorts) {
   const long startKb = StatusKilobytes("VmRSS");
   populater.SetRoot(key);
   const long scannedKb = StatusKilobytes("VmRSS");
+  // The scan's own peak, apart from what the populate and the breakdown add later.
+  const long scanPeakKb = StatusKilobytes("VmHWM");
   QElapsedTimer timer;
   timer.start();
   populater.PopulateNode(key);
   times.populate = Seconds(timer);
   const int children = view.Nodes().Item(1).Children();
-  std::printf("rss_kb start=%ld scanned=%ld populated=%ld peak=%ld\n", startKb, scannedKb, StatusKilobytes("VmRSS"),
-              StatusKilobytes("VmHWM"));
+  std::printf("rss_kb start=%ld scanned=%ld scan_peak=%ld populated=%ld peak=%ld\n", startKb, scannedKb, scanPeakKb,
+              StatusKilobytes("VmRSS"), StatusKilobytes("VmHWM"));
 
   QtListView list;
   QtTextList legend;

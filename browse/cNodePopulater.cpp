@@ -101,8 +101,6 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   if (added != 0 || removed != 0) {
     Remeasure(sStartFolder, added, removed);
   }
-  std::vector<NewTreeNode> nodes;
-  nodes.reserve(prepared.size());
   TreeNodeCollection& tree = oTreeView_->Nodes();
   // A listing names each child once, so only a node that has children already can meet one
   // of its keys again.
@@ -117,17 +115,28 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   };
   // The few marked folders get their marks once they are nodes.
   std::vector<std::pair<QString, FolderInfo::Marks>> marked;
+  // The nodes to add close up in place: a second list of them would double the transient
+  // memory of a wide folder.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     // A folder gone before it was measured, or whose node is there already, is left out.
     if (records[i] && !(mayRepeat && there(keys[i]))) {
-      nodes.push_back(std::move(prepared[i]));
+      if (kept != i) {
+        prepared[kept] = std::move(prepared[i]);
+      }
+      ++kept;
       if (records[i]->incomplete || records[i]->otherFileSystem) {
         marked.emplace_back(keys[i], colFolderInfo.MarksOf(keys[i]));
       }
     }
   }
-  colPopulated.AddedChildren(nodes.size());
-  tree.AddChildren(sStartFolder, std::move(nodes));
+  prepared.erase(prepared.begin() + static_cast<std::ptrdiff_t>(kept), prepared.end());
+  // Of no more use: let go before the tree makes its own records of the nodes.
+  std::vector<QString>().swap(keys);
+  std::vector<std::optional<FolderInfo::Values>>().swap(records);
+  names = QStringList();
+  colPopulated.AddedChildren(prepared.size());
+  tree.AddChildren(sStartFolder, std::move(prepared));
   for (const auto& [key, marks] : marked) {
     tree.Item(key).SetMark(MarkOf(marks), MarkNote(marks, locale));
   }

@@ -198,7 +198,8 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
         details.byKey.insert(child.key, {exact, child.note});
       }
       // Isolated, so that the row, the legend line and the label keep their order.
-      sections.Add(size, -1, SliceText(child.name), child.key);
+      // A folder's children have distinct keys, none its own.
+      sections.AddUnique(size, -1, SliceText(child.name), child.key);
       added = true;
     }
   });
@@ -209,7 +210,7 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   // children outweigh the parent's scanned size.
   const double looseFiles = SizeOf(N) - childTotal;
   if (looseFiles > 0) {
-    sections.Add(looseFiles, -1, QStringLiteral("ファイル"), N.Key());
+    sections.AddUnique(looseFiles, -1, QStringLiteral("ファイル"), N.Key());
     added = true;
   }
 

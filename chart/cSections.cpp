@@ -30,6 +30,16 @@ std::shared_ptr<cSection> cSections::Add(double size, std::int32_t color, QStrin
   return section;
 }
 
+std::shared_ptr<cSection> cSections::AddUnique(double size, std::int32_t color, QString text, QString key) {
+  auto section = std::make_shared<cSection>();
+  section->SetColor(color);
+  section->SetSize(size);
+  section->SetText(text);
+  section->SetKey(key);
+  colSections.AddUnique(section, key);
+  return section;
+}
+
 void cSections::Sort(std::int32_t eOrder) {
   if (eOrder == 1 && Count() != 0) {
     SortRange(1, Count());
@@ -100,4 +110,5 @@ void cSections::Exchange(int i, int j) {
 
 cSection& cSections::At(int position) const { return *colSections.Item(position); }
 
-void cSections::Reserve(int count) { colSections.Reserve(count); }
+// The records only: a list filled by AddUnique and read by position needs no key index.
+void cSections::Reserve(int count) { colSections.ReserveSlots(count); }

@@ -22,6 +22,10 @@ class cSections {
   // is accepted (the element then has no lookup key). Throws KeyError::DuplicateKey when
   // another element has `key`; the new record is discarded then.
   std::shared_ptr<cSection> Add(double size, std::int32_t color, QString text, QString key);
+  // As Add, for a `key` that the caller knows no element has (the children of one folder and
+  // the folder itself): nothing is checked, and the key is indexed only when a later lookup,
+  // keyed Add or Remove needs it. Lookups by the key then work as after Add.
+  std::shared_ptr<cSection> AddUnique(double size, std::int32_t color, QString text, QString key);
 
   // Order 1 sorts by Size, smallest first, by exchanging the four property values between
   // records; keys stay with their positions. Equal sizes end in the quicksort's own order,

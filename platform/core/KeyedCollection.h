@@ -36,6 +36,7 @@ class KeyedCollection {
     if (count <= 0) {
       return;
     }
+    EnsureIndex();
     slots_.reserve(static_cast<std::size_t>(count));
     std::size_t size = kFirstTable;
     while (size < static_cast<std::size_t>(count) * 2) {
@@ -43,6 +44,13 @@ class KeyedCollection {
     }
     if (size > table_.size()) {
       Rebuild(size);
+    }
+  }
+
+  // Room for `count` elements in position order; the key index grows as keys come.
+  void ReserveSlots(int count) {
+    if (count > 0) {
+      slots_.reserve(static_cast<std::size_t>(count));
     }
   }
 
@@ -56,8 +64,18 @@ class KeyedCollection {
     return *added;
   }
 
+  // Appends `value` under `key`, which the caller knows no element has (the children of one
+  // folder): the key enters the index only when a later keyed call needs it, so a list
+  // that is only read by position never hashes its keys.
+  T& AddUnique(T value, const QString& key) {
+    slots_.push_back(Slot{key, QString(), 0, std::move(value)});
+    ++pending_;
+    return slots_.back().value;
+  }
+
   // As Add, but a key already there returns nullptr (changing nothing) instead of throwing.
   T* TryAdd(T value, const QString& key = QString()) {
+    EnsureIndex();
     Slot slot{key, QString(), 0, std::move(value)};
     if (!key.isEmpty()) {
       slot.folded = Fold(key);
@@ -103,6 +121,9 @@ class KeyedCollection {
     for (const int position : positions) {
       Slot0(position);  // throws for a missing position, removing nothing
     }
+    // The table is rebuilt below: slots still waiting for it are indexed only if they stay.
+    const std::size_t firstPending = slots_.size() - pending_;
+    pending_ = 0;
     std::size_t kept = 0;
     std::size_t next = 0;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -110,13 +131,16 @@ class KeyedCollection {
         while (next < positions.size() && static_cast<std::size_t>(positions[next]) == i + 1) {
           ++next;
         }
-        if (!slots_[i].folded.isEmpty()) {
+        if (i < firstPending && !slots_[i].folded.isEmpty()) {
           --keyed_;
         }
         continue;
       }
       if (kept != i) {
         slots_[kept] = std::move(slots_[i]);
+      }
+      if (i >= firstPending) {
+        Fill(slots_[kept]);
       }
       ++kept;
     }
@@ -132,6 +156,7 @@ class KeyedCollection {
     slots_.clear();
     table_.clear();
     keyed_ = 0;
+    pending_ = 0;
   }
 
   // Iteration in position order.
@@ -144,8 +169,10 @@ class KeyedCollection {
 
   struct Slot {
     QString key;
-    QString folded;  // the key as matched; empty when the element has none
-    std::size_t hash;
+    // The key as matched, empty when the element has none, and its hash; filled late for
+    // an element added by AddUnique (see EnsureIndex).
+    mutable QString folded;
+    mutable std::size_t hash;
     T value;
   };
   struct Entry {
@@ -154,6 +181,32 @@ class KeyedCollection {
   };
 
   std::size_t HashOf(std::size_t slot) const { return slots_[slot].hash; }
+
+  // Folds and hashes a slot's key and counts it as keyed.
+  void Fill(const Slot& slot) const {
+    if (!slot.key.isEmpty()) {
+      slot.folded = Fold(slot.key);
+      slot.hash = qHash(slot.folded);
+      ++keyed_;
+    }
+  }
+
+  // Enters the keys of the slots added by AddUnique into the table. Logically const: the
+  // table is a cache of the keys the slots hold.
+  void EnsureIndex() const {
+    if (pending_ == 0) {
+      return;
+    }
+    for (std::size_t i = slots_.size() - pending_; i < slots_.size(); ++i) {
+      Fill(slots_[i]);
+    }
+    pending_ = 0;
+    std::size_t size = std::max(kFirstTable, table_.size());
+    while (size < keyed_ * 2) {
+      size *= 2;
+    }
+    Rebuild(size);
+  }
 
   QString Fold(const QString& key) const {
     return compare_ == KeyCompare::Exact ? key : key.toCaseFolded();
@@ -168,6 +221,7 @@ class KeyedCollection {
 
   // The table entry of `key`, or kNone.
   std::size_t Lookup(const QString& key) const {
+    EnsureIndex();
     if (keyed_ == 0 || key.isEmpty()) {
       return kNone;
     }
@@ -209,7 +263,7 @@ class KeyedCollection {
     return table_[entry].position;
   }
 
-  void Place(std::size_t hash, std::size_t position) {
+  void Place(std::size_t hash, std::size_t position) const {
     const std::size_t mask = table_.size() - 1;
     std::size_t at = hash & mask;
     while (table_[at].position != kNone) {
@@ -218,7 +272,7 @@ class KeyedCollection {
     table_[at] = Entry{hash, position};
   }
 
-  void Rebuild(std::size_t size) {
+  void Rebuild(std::size_t size) const {
     table_.assign(size, Entry{});
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       if (!slots_[i].folded.isEmpty()) {
@@ -244,6 +298,7 @@ class KeyedCollection {
   }
 
   void Erase(std::size_t slot) {
+    EnsureIndex();
     if (!slots_[slot].folded.isEmpty()) {
       EraseEntry(EntryOf(slots_[slot].hash, slot));
     }
@@ -272,6 +327,7 @@ class KeyedCollection {
 
   KeyCompare compare_;
   std::vector<Slot> slots_;
-  std::vector<Entry> table_;
-  std::size_t keyed_ = 0;
+  mutable std::vector<Entry> table_;
+  mutable std::size_t keyed_ = 0;
+  mutable std::size_t pending_ = 0;  // the last slots, added by AddUnique and not in table_
 };

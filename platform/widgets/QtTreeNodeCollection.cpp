@@ -330,15 +330,21 @@ void QtTreeNodeCollection::ForEachChild(TreeNode& parent, const std::function<vo
     return;
   }
   // A wide folder's keys and names are made on several threads (each reads the records
-  // only), then handed over in order.
-  std::vector<TreeChild> children(count);
-  ParallelSlices(count, threads, [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      describe(ChildAt(id, i), children[i]);
+  // only), then handed over in order; a block at a time, so that what waits to be visited
+  // stays small however wide the folder.
+  constexpr std::size_t kBlock = 16384;
+  std::vector<TreeChild> children(std::min(count, kBlock));
+  for (std::size_t first = 0; first < count; first += kBlock) {
+    const std::size_t size = std::min(kBlock, count - first);
+    ParallelSlices(size, threads, [&](std::size_t, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        children[i] = TreeChild{};
+        describe(ChildAt(id, first + i), children[i]);
+      }
+    });
+    for (std::size_t i = 0; i < size; ++i) {
+      visit(children[i]);
     }
-  });
-  for (const TreeChild& each : children) {
-    visit(each);
   }
 }
 

@@ -74,6 +74,23 @@ TEST(cSectionsSortTest, KeysStayWithTheirPositions) {
   EXPECT_EQ(found->Key(), QStringLiteral("/r/B/"));
 }
 
+// Keys added unchecked stay with their positions too, found once the sort is done.
+TEST(cSectionsSortTest, KeysAddedUniqueStayWithTheirPositions) {
+  cSections sections(KeyCompare::Exact);
+  sections.Reserve(3);
+  sections.AddUnique(2, -1, QStringLiteral("A"), QStringLiteral("/r/A/"));
+  sections.AddUnique(1, -1, QStringLiteral("B"), QStringLiteral("/r/B/"));
+  sections.AddUnique(3, -1, QStringLiteral("C"), QStringLiteral("/r/"));
+  sections.Sort(1);
+  const auto found = sections.Item(QStringLiteral("/r/A/"));
+  EXPECT_EQ(found, sections.Item(1));
+  EXPECT_EQ(found->Text(), QStringLiteral("B"));
+  EXPECT_EQ(sections.Item(QStringLiteral("/r/"))->Text(), QStringLiteral("C"));
+  EXPECT_THROW(sections.Add(5, -1, QStringLiteral("D"), QStringLiteral("/r/B/")), KeyError);
+  EXPECT_THROW(sections.Item(QStringLiteral("/r/a/")), KeyError) << "exact keys";
+  EXPECT_EQ(sections.Count(), 3);
+}
+
 // Random lists with many ties: sizes end non-decreasing, and every record still carries the
 // colour, text and key that were added with its size.
 TEST(cSectionsSortTest, RandomListsSortWithFieldsKeptTogether) {

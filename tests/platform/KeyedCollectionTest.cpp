@@ -129,4 +129,48 @@ TEST(KeyedCollection, RemovingPositionsTogetherLeavesWhatRemovingEachLeaves) {
   EXPECT_EQ(c.Count(), 1) << "a missing position removes nothing";
 }
 
+// Keys added unchecked enter the index late; every keyed call then behaves as after Add.
+TEST(KeyedCollection, KeysAddedUniqueAreFoundLikeAddedOnes) {
+  // What follows the unchecked adds: a lookup, a checked add, a removal by key or by
+  // position, or a removal of several positions (some unchecked, some checked).
+  for (int step = 0; step < 5; ++step) {
+    KeyedCollection<int> c;
+    c.Add(1, "a");
+    c.AddUnique(2, "b");
+    c.AddUnique(3, "C");
+    c.Add(4);
+    c.AddUnique(5, "e");
+    ASSERT_EQ(c.Count(), 5) << step;
+    EXPECT_EQ(c.Item(3), 3) << step;
+    if (step == 0) {
+      EXPECT_EQ(c.Item("B"), 2) << "case-blind, as for Add";
+      EXPECT_EQ(c.Item("c"), 3);
+      EXPECT_TRUE(c.Contains("E"));
+    } else if (step == 1) {
+      EXPECT_THROW(c.Add(6, "B"), KeyError) << "an unchecked key is still a key";
+      EXPECT_EQ(c.Count(), 5);
+    } else if (step == 2) {
+      c.Remove("c");
+      EXPECT_EQ(c.Item(3), 4);
+      EXPECT_EQ(c.Item("e"), 5);
+      EXPECT_FALSE(c.Contains("c"));
+    } else if (step == 3) {
+      c.Remove(2);
+      EXPECT_FALSE(c.Contains("b"));
+      EXPECT_EQ(c.Item("C"), 3);
+      EXPECT_EQ(c.Item(2), 3);
+    } else {
+      c.RemovePositions({1, 3});
+      ASSERT_EQ(c.Count(), 3);
+      EXPECT_FALSE(c.Contains("a"));
+      EXPECT_FALSE(c.Contains("c"));
+      EXPECT_EQ(c.Item("b"), 2);
+      EXPECT_EQ(c.Item("E"), 5);
+      EXPECT_EQ(c.Item(2), 4);
+      c.Add(6, "c");
+      EXPECT_EQ(c.Item("C"), 6) << "a removed unchecked key can be added again";
+    }
+  }
+}
+
 }  // namespace
