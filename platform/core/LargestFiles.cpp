@@ -10,6 +10,10 @@
 namespace {
 // Looking an entry up costs a few microseconds: a thread pays for itself from a few thousand.
 constexpr std::size_t kLookUpsPerThread = 4096;
+// A look-up is a system call that mostly waits in the file system, not a share of a core's
+// work like the sorts' helpers: the tooltip takes one thread a core (100,000 files: 43 ms on
+// 15 cores against 51 ms on 8).
+constexpr int kMostLookUpThreads = 64;
 
 // Largest first; equal sizes by name in byte order, so that the order is the same every time.
 struct Larger {
@@ -26,7 +30,7 @@ struct Larger {
 // tooltip waits for them); false when the lister cannot look entries up apart.
 bool LookUpSizes(DirectoryLister& lister, int folder, FolderListing& listing) {
   const std::size_t count = listing.entries.size();
-  const int threads = ParallelThreads(count, kLookUpsPerThread);
+  const int threads = ParallelThreads(count, kLookUpsPerThread, kMostLookUpThreads);
   std::vector<std::uint32_t> skipped(static_cast<std::size_t>(threads), 0);
   std::atomic<bool> able{true};
   ParallelSlices(count, threads, [&](std::size_t slice, std::size_t begin, std::size_t end) {

@@ -40,9 +40,9 @@ void ParallelSlices(std::size_t count, int threads, const std::function<void(std
   }
 }
 
-int ParallelThreads(std::size_t count, std::size_t from) {
+int ParallelThreads(std::size_t count, std::size_t from, int most) {
   if (count < from) {
     return 1;
   }
-  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, ScanPolicy::kMaxHelperThreads);
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(most, 1));
 }

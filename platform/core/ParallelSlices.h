@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "ScanPolicy.h"
+
 // Runs `work(slice, begin, end)` over `count` items cut into `threads` slices of about equal size,
 // each slice on a thread of its own (the first on the calling thread). A slice whose thread
 // cannot be started runs on the calling thread. Returns once every slice is done; a failure
@@ -14,5 +16,5 @@ void ParallelSlices(std::size_t count, int threads, const std::function<void(std
 constexpr std::size_t kParallelFrom = 8192;
 
 // How many threads pay for `count` items: one below `from`, else one per core, at most
-// ScanPolicy::kMaxHelperThreads.
-int ParallelThreads(std::size_t count, std::size_t from = kParallelFrom);
+// `most`.
+int ParallelThreads(std::size_t count, std::size_t from = kParallelFrom, int most = ScanPolicy::kMaxHelperThreads);
