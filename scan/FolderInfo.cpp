@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "DisplayText.h"
 #include "FileName.h"
 
 bool FolderInfo::Put(std::uint32_t id, std::uint32_t parent, QByteArrayView name, ByteTotal total,
@@ -210,15 +211,7 @@ FolderInfo::Marks FolderInfo::MarksOf(const QString& key) const {
   return marks;
 }
 
-QString FolderInfo::Decimal(ByteTotal value) {
-  char digits[40];
-  char* at = digits + sizeof digits;
-  do {
-    *--at = static_cast<char>('0' + static_cast<int>(value % 10));
-    value /= 10;
-  } while (value != 0);
-  return QString::fromLatin1(at, digits + sizeof digits - at);
-}
+QString FolderInfo::Decimal(ByteTotal value) { return DisplayText::Whole(value); }
 
 QByteArrayView FolderInfo::Name(std::uint32_t id) const {
   return folders_.Name(id);

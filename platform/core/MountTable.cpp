@@ -43,6 +43,18 @@ std::vector<std::string_view> Fields(std::string_view line) {
   return fields;
 }
 
+// The process's mount table; false when it cannot be read (no descriptor left, say).
+bool ReadMountInfo(std::string& text) {
+  std::ifstream file("/proc/self/mountinfo");
+  if (!file) {
+    return false;
+  }
+  std::stringstream read;
+  read << file.rdbuf();
+  text = read.str();
+  return true;
+}
+
 }  // namespace
 
 std::vector<MountTable::Mount> MountTable::Parse(std::string_view text) {
@@ -110,13 +122,11 @@ std::vector<ForeignMount> MountTable::ForeignBelow(int folder) {
   if (path.empty()) {
     return {};
   }
-  std::ifstream file("/proc/self/mountinfo");
-  if (!file) {
+  std::string text;
+  if (!ReadMountInfo(text)) {
     return {};
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  return ForeignBelow(Parse(text.str()), static_cast<long>(st.stx_mnt_id), path);
+  return ForeignBelow(Parse(text), static_cast<long>(st.stx_mnt_id), path);
 }
 
 ForeignMount MountTable::OtherFileSystem(int folder, std::uint64_t parentMount) {
@@ -133,13 +143,11 @@ ForeignMount MountTable::OtherFileSystem(int folder, std::uint64_t parentMount) 
     }
     return {};
   }
-  std::ifstream file("/proc/self/mountinfo");
-  if (!file) {
+  std::string text;
+  if (!ReadMountInfo(text)) {
     return {};
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  for (const Mount& mount : Parse(text.str())) {
+  for (const Mount& mount : Parse(text)) {
     if (static_cast<std::uint64_t>(mount.id) == st.stx_mnt_id) {
       return ForeignMount{{}, mount.type, mount.source};
     }
