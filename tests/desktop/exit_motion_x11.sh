@@ -7,6 +7,8 @@
 # Usage: exit_motion_x11.sh PROGRAM [TRIES]
 # shellcheck source=tests/desktop/x11.sh
 source "$(dirname "$0")/x11.sh"
+# shellcheck source=tests/desktop/exit_try.sh
+source "$(dirname "$0")/exit_try.sh"
 [ $# -ge 1 ] && [ $# -le 2 ] || fail "usage: exit_motion_x11.sh PROGRAM [TRIES]"
 program=$1 tries=${2:-6}
 [ -x "$program" ] || fail "no program at $program"
@@ -36,22 +38,7 @@ for try in $(seq 1 "$tries"); do
   fi
   # shellcheck disable=SC2086 # the coordinates are meant to split
   xdotool mousemove $away mousemove $((X + EXIT_X)) $((Y + EXIT_Y)) click 1
-  deadline=$((SECONDS + EXIT_SECONDS))
-  while kill -0 "$program_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.1
-  done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    echo "try $try ($where): the program still runs $EXIT_SECONDS s after the click"
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  else
-    code=0
-    wait "$program_pid" || code=$?
-    [ "$code" -eq 0 ] || fail "the program ended with code $code after Exit (try $try)"
-    ended=$((ended + 1))
-    echo "try $try ($where): the program ended"
-  fi
-  program_pid=""
+  await_exit_try "$try" "$where" "$EXIT_SECONDS"
   wait_window_gone Rizuroz
 done
 echo "X11: the Exit click after out of the window and back ended the program in $ended of $tries tries"

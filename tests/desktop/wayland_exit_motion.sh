@@ -26,6 +26,8 @@ fail() {
   [ ! -s "${work:-/nonexistent}/program.log" ] || { echo "--- program output:" >&2; tail -n 20 "$work/program.log" >&2; }
   exit 1
 }
+# shellcheck source=tests/desktop/exit_try.sh
+source "$(dirname "$0")/exit_try.sh"
 
 [ $# -ge 3 ] && [ $# -le 4 ] && { [ "$1" = sway ] || [ "$1" = kwin ]; } ||
   fail "usage: wayland_exit_motion.sh sway|kwin PROGRAM VIRTUAL_POINTER [TRIES]"
@@ -213,22 +215,7 @@ for try in $(seq 1 "$tries"); do
   fi
   pointer move "$exit_x" "$exit_y"
   pointer click
-  deadline=$((SECONDS + STEP_SECONDS / 2))
-  while kill -0 "$program_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.1
-  done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    echo "try $try ($where): the program still runs $((STEP_SECONDS / 2)) s after the click"
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  else
-    code=0
-    wait "$program_pid" || code=$?
-    [ "$code" -eq 0 ] || fail "the program ended with code $code after Exit (try $try)"
-    ended=$((ended + 1))
-    echo "try $try ($where, client at $wx,$wy): the program ended"
-  fi
-  program_pid=""
+  await_exit_try "$try" "$where, client at $wx,$wy" $((STEP_SECONDS / 2))
   pointer move 2 2
 done
 echo "$compositor: the Exit click after out of the window and back ended the program in $ended of $tries tries"
