@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "ChildTexts.h"
 #include "FileName.h"
 #include "PosixDirectoryLister.h"
 #include "PosixScanPolicy.h"
@@ -11,14 +12,6 @@
 #include "cNodePopulater.h"
 
 namespace {
-
-QStringList ChildTexts(const TreeNode& node) {
-  QStringList texts;
-  for (TreeNode* child = node.Child(); child != nullptr; child = child->Next()) {
-    texts.append(child->Text());
-  }
-  return texts;
-}
 
 // The scan and the later measurement on a thread of their own, their results taken on the
 // tree's thread: the same tree as SetRoot and PopulateNode give on one thread.

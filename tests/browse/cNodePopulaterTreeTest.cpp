@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "ChildTexts.h"
 #include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
@@ -12,14 +13,6 @@
 #include "TempTree.h"
 
 namespace {
-
-QStringList ChildTexts(const TreeNode& node) {
-  QStringList texts;
-  for (TreeNode* child = node.Child(); child != nullptr; child = child->Next()) {
-    texts.append(child->Text());
-  }
-  return texts;
-}
 
 // Serves the real file system with "/" standing for a temporary tree, so the root folder
 // can be chosen without scanning the machine.
