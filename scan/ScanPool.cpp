@@ -353,6 +353,7 @@ ScanBatch* ScanPool::ListFolder(ScanNode& node, FolderStep& step) {
     if (outcome.entered) {
       batch.reset(MakeBatch(node, step));
     }
+    step.ReleaseWideListing();
     if (batch && held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
       folder = std::make_shared<HeldFolder>(context_.lister, handle, held_);
     } else if (batch) {
