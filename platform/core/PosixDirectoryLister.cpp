@@ -16,7 +16,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "MountTable.h"
 
@@ -126,13 +125,31 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
 
 // Leaves out every entry whose name came already: a listing that changed between two reads
 // of the folder (an entry added or removed in front of the read position) repeats names.
+// The names seen are a table of entry numbers, at most half full: 8 bytes an entry where a
+// set of names took some 50, while the listing itself is at its largest.
 void DropRepeatedNames(FolderListing& out) {
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(out.entries.size());
+  std::size_t size = 16;
+  while (size < 2 * out.entries.size()) {
+    size *= 2;
+  }
+  std::vector<std::uint32_t> seen(size, 0);  // a kept entry's number + 1; 0 for free
+  const std::size_t mask = size - 1;
   std::size_t kept = 0;
-  for (const FolderEntry& entry : out.entries) {
-    if (seen.insert(std::string_view(out.Name(entry), entry.nameLength)).second) {
-      out.entries[kept++] = entry;
+  for (std::size_t i = 0; i < out.entries.size(); ++i) {
+    const FolderEntry entry = out.entries[i];
+    const std::string_view name(out.Name(entry), entry.nameLength);
+    std::size_t slot = std::hash<std::string_view>()(name) & mask;
+    bool repeated = false;
+    for (; seen[slot] != 0; slot = (slot + 1) & mask) {
+      const FolderEntry& other = out.entries[seen[slot] - 1];
+      if (std::string_view(out.Name(other), other.nameLength) == name) {
+        repeated = true;
+        break;
+      }
+    }
+    if (!repeated) {
+      out.entries[kept] = entry;
+      seen[slot] = static_cast<std::uint32_t>(++kept);
     }
   }
   out.entries.resize(kept);
