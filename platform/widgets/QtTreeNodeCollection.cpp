@@ -197,39 +197,42 @@ void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewT
     }
     endInsertRows();
   };
-  // Each folder node's name bytes and key hash first, on several threads for many nodes:
-  // nothing here writes what another node reads.
-  std::vector<QByteArray> names(nodes.size());
-  std::vector<QByteArrayView> bytes(nodes.size());
-  std::vector<std::uint64_t> hashes(nodes.size());
-  std::vector<std::size_t> lengths(static_cast<std::size_t>(ParallelThreads(nodes.size())), 0);
-  ParallelSlices(nodes.size(), static_cast<int>(lengths.size()), [&](std::size_t slice, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const NewTreeNode& node = nodes[i];
-      if (!node.key.isEmpty()) {
-        continue;
-      }
-      if (!node.nameBytes.isEmpty()) {
-        bytes[i] = node.nameBytes;
-        hashes[i] = HashOf(u"/", HashOfName(node.nameBytes, parentHash));
-      } else if (!node.name.isEmpty()) {
-        names[i] = FileName::ToBytes(node.name);
-        bytes[i] = names[i];
-        hashes[i] = HashOf(u"/", HashOf(node.name, parentHash));
-      }
-      lengths[slice] += static_cast<std::size_t>(bytes[i].size());
-    }
-  });
+  // A node given by its name's bytes is hashed as it is added. Names given as text are
+  // turned into bytes and hashed first, on several threads for many nodes: nothing there
+  // writes what another node reads.
   std::size_t length = 0;
-  for (const std::size_t each : lengths) {
-    length += each;
+  bool texts = false;
+  for (const NewTreeNode& node : nodes) {
+    if (node.key.isEmpty()) {
+      length += static_cast<std::size_t>(node.nameBytes.size());
+      texts = texts || (node.nameBytes.isEmpty() && !node.name.isEmpty());
+    }
+  }
+  std::vector<QByteArray> names(texts ? nodes.size() : 0);
+  std::vector<std::uint64_t> hashes(texts ? nodes.size() : 0);
+  if (texts) {
+    std::vector<std::size_t> lengths(static_cast<std::size_t>(ParallelThreads(nodes.size())), 0);
+    ParallelSlices(nodes.size(), static_cast<int>(lengths.size()), [&](std::size_t slice, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const NewTreeNode& node = nodes[i];
+        if (node.key.isEmpty() && node.nameBytes.isEmpty() && !node.name.isEmpty()) {
+          names[i] = FileName::ToBytes(node.name);
+          hashes[i] = HashOf(u"/", HashOf(node.name, parentHash));
+          lengths[slice] += static_cast<std::size_t>(names[i].size());
+        }
+      }
+    });
+    for (const std::size_t each : lengths) {
+      length += each;
+    }
   }
   names_.reserve(names_.size() + length);
   try {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       NewTreeNode& each = nodes[i];
-      const bool byName = !bytes[i].isEmpty();
-      const QByteArrayView name = bytes[i];
+      const bool byBytes = each.key.isEmpty() && !each.nameBytes.isEmpty();
+      const QByteArrayView name = byBytes ? each.nameBytes : (texts ? QByteArrayView(names[i]) : QByteArrayView());
+      const bool byName = !name.isEmpty();
       // The name as text, made only where a key or a text must be made of it.
       const auto nameText = [&]() -> const QString& {
         if (each.name.isEmpty()) {
@@ -239,7 +242,7 @@ void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewT
       };
       std::uint32_t id = kNone;
       if (byName && name.size() <= UINT16_MAX) {
-        const std::uint64_t hash = hashes[i];
+        const std::uint64_t hash = byBytes ? HashOf(u"/", HashOfName(name, parentHash)) : hashes[i];
         id = NewRecord(parent);
         Record& record = records_[id];
         record.kind = Kind::Folder;
