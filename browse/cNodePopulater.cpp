@@ -212,6 +212,7 @@ bool cNodePopulater::PopulateFromRecords(const QString& sStartFolder) {
   if (!listed || !SameFolders(listing, parent, ids.size())) {
     return false;
   }
+  listing = FolderListing();  // let go before the tree makes its records
   // The few marked folders get their marks once they are nodes.
   std::vector<QString> marked;
   for (const std::uint32_t id : ids) {
