@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <functional>
 
 #include "MountTable.h"
 
@@ -125,23 +126,21 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
 
 // Leaves out every entry whose name came already: a listing that changed between two reads
 // of the folder (an entry added or removed in front of the read position) repeats names.
-// The names seen are a table of entry numbers, at most half full: 8 bytes an entry where a
-// set of names took some 50, while the listing itself is at its largest.
 void DropRepeatedNames(FolderListing& out) {
+  // Open addressing over entry numbers: a wide folder's names cost no allocation each.
   std::size_t size = 16;
-  while (size < 2 * out.entries.size()) {
+  while (size < out.entries.size() * 2) {
     size *= 2;
   }
-  std::vector<std::uint32_t> seen(size, 0);  // a kept entry's number + 1; 0 for free
+  std::vector<std::uint32_t> slots(size, 0);  // entry number + 1; 0 for a free slot
   const std::size_t mask = size - 1;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < out.entries.size(); ++i) {
-    const FolderEntry entry = out.entries[i];
+  for (const FolderEntry& entry : out.entries) {
     const std::string_view name(out.Name(entry), entry.nameLength);
     std::size_t slot = std::hash<std::string_view>()(name) & mask;
     bool repeated = false;
-    for (; seen[slot] != 0; slot = (slot + 1) & mask) {
-      const FolderEntry& other = out.entries[seen[slot] - 1];
+    for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+      const FolderEntry& other = out.entries[slots[slot] - 1];
       if (std::string_view(out.Name(other), other.nameLength) == name) {
         repeated = true;
         break;
@@ -149,7 +148,7 @@ void DropRepeatedNames(FolderListing& out) {
     }
     if (!repeated) {
       out.entries[kept] = entry;
-      seen[slot] = static_cast<std::uint32_t>(++kept);
+      slots[slot] = static_cast<std::uint32_t>(++kept);
     }
   }
   out.entries.resize(kept);
