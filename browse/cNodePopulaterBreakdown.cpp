@@ -212,6 +212,9 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
     ShowNothing(N, Canvas);
     return;
   }
+  // The list and the legend keep the packs: only their texts, not the room reserved.
+  rows.texts.Squeeze();
+  rows.names.Squeeze();
 
   // The sort of cSections::Sort(1), on the compact slices: ties end as there.
   std::vector<PackedSections::Section>& sorted = slices.sections;

@@ -9,6 +9,14 @@ void TextPack::Reserve(int texts, qsizetype characters) {
   data.chars.reserve(characters);
 }
 
+void TextPack::Squeeze() {
+  if (data_ && (data_->chars.capacity() > data_->chars.size() || data_->ends.capacity() > data_->ends.size())) {
+    Data& data = Own();
+    data.chars.squeeze();
+    data.ends.shrink_to_fit();
+  }
+}
+
 void TextPack::Append(QStringView text) {
   AppendWritten([text](QString& chars) { chars.append(text); });
 }

@@ -15,6 +15,8 @@ class TextPack {
   int Count() const { return data_ ? static_cast<int>(data_->ends.size()) : 0; }
   // Room for `texts` texts of `characters` characters in all.
   void Reserve(int texts, qsizetype characters);
+  // Gives back the room reserved or grown beyond the texts, for a pack that is kept.
+  void Squeeze();
   void Append(QStringView text);
   // Appends the text that `write` appends to the buffer it is given (and nothing else).
   template <typename Write>

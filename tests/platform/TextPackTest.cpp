@@ -22,6 +22,9 @@ TEST(TextPackTest, TextsComeBackAsAppendedEmptyOnesIncluded) {
     EXPECT_EQ(pack.View(i), texts[i]) << i;
   }
   EXPECT_EQ(pack.At(6), "written");
+  pack.Squeeze();
+  EXPECT_EQ(pack.At(2), QStringLiteral("写真"));
+  EXPECT_EQ(pack.At(6), "written");
 }
 
 TEST(TextPackTest, ACopyThatAppendsLeavesTheOtherAsItWas) {
