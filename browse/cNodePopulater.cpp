@@ -2,6 +2,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <exception>
+#include <thread>
+
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -51,6 +55,9 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   stopRequested_.store(false, std::memory_order_relaxed);
   // Marked first: a folder measured below (one made after the scan) cannot recurse back here.
   colPopulated.Set(sStartFolder, true);
+  if (PopulateFromRecords(sStartFolder)) {
+    return;
+  }
   QStringList names;
   GetSubFolders(sStartFolder, names);
   std::vector<std::optional<FolderInfo::Values>> records;
@@ -140,6 +147,113 @@ void cNodePopulater::PopulateNode(const QString& sStartFolder) {
   for (const auto& [key, marks] : marked) {
     tree.Item(key).SetMark(MarkOf(marks), MarkNote(marks, locale));
   }
+}
+
+bool cNodePopulater::PopulateFromRecords(const QString& sStartFolder) {
+  const std::uint32_t parent = colFolderInfo.Id(sStartFolder);
+  if (parent == FolderInfo::kNoParent || !colFolderInfo.OneTree()) {
+    return false;
+  }
+  const FolderInfo::Values own = colFolderInfo.ValuesAt(parent);
+  TreeNodeCollection& tree = oTreeView_->Nodes();
+  if (!own.entered || own.subfolders < kParallelFrom || tree.Item(sStartFolder).Children() != 0) {
+    return false;
+  }
+  const std::vector<std::uint32_t> ids = colFolderInfo.ChildrenOf(parent);
+  // The listing takes as long as all the rest: it runs beside the sort.
+  FolderListing listing;
+  bool listed = false;
+  std::exception_ptr failed;
+  const QByteArray path = FileName::ToBytes(sStartFolder);
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      const int folder = lister_->Open(DirectoryLister::kNoFolder, path.constData());
+      if (folder == DirectoryLister::kNoFolder) {
+        return;
+      }
+      try {
+        listed = lister_->Read(folder, listing, ListingDetail::FoldersOnly);
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      lister_->Close(folder);
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  struct Join {
+    std::thread& thread;
+    ~Join() {
+      if (thread.joinable()) {
+        thread.join();
+      }
+    }
+  } join{reader};
+  const std::vector<std::int32_t> order =
+      NameOrder(ids.size(), 0, [&](std::size_t i) { return FileName::FromBytes(colFolderInfo.NameOf(ids[i]).toByteArray()); });
+  // The nodes by their names' bytes in the records: no text is made for them here.
+  const std::size_t count = ids.size();
+  std::vector<NewTreeNode> prepared(count);
+  ParallelSlices(count, ParallelThreads(count), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::uint32_t id = ids[static_cast<std::size_t>(order[k])];
+      const FolderInfo::Values values = colFolderInfo.ValuesAt(id);
+      NewTreeNode& node = prepared[k];
+      node.nameBytes = colFolderInfo.NameOf(id);
+      node.bytes = values.total;
+      node.filler = values.hasSubFolders;
+    }
+  });
+  reader.join();
+  if (failed) {
+    std::rethrow_exception(failed);
+  }
+  if (!listed || !SameFolders(listing, parent, ids.size())) {
+    return false;
+  }
+  listing = FolderListing();  // let go before the tree makes its records
+  // The few marked folders get their marks once they are nodes.
+  std::vector<QString> marked;
+  for (const std::uint32_t id : ids) {
+    const FolderInfo::Values values = colFolderInfo.ValuesAt(id);
+    if (values.incomplete || values.otherFileSystem) {
+      marked.push_back(FolderKey::Child(sStartFolder, FileName::FromBytes(colFolderInfo.NameOf(id).toByteArray())));
+    }
+  }
+  colPopulated.AddedChildren(prepared.size());
+  tree.AddChildren(sStartFolder, std::move(prepared));
+  const QLocale locale;
+  for (const QString& key : marked) {
+    const FolderInfo::Marks marks = colFolderInfo.MarksOf(key);
+    tree.Item(key).SetMark(MarkOf(marks), MarkNote(marks, locale));
+  }
+  return true;
+}
+
+// Whether `listing` names the `count` folders recorded below `parent`: as many, each a
+// recorded one (a listing names each folder once).
+bool cNodePopulater::SameFolders(const FolderListing& listing, std::uint32_t parent, std::size_t count) const {
+  std::size_t folders = 0;
+  for (const FolderEntry& entry : listing.entries) {
+    folders += entry.isFolder ? 1 : 0;
+  }
+  if (folders != count) {
+    return false;
+  }
+  const std::size_t entries = listing.entries.size();
+  const int threads = ParallelThreads(entries);
+  std::vector<char> missing(static_cast<std::size_t>(threads), 0);
+  ParallelSlices(entries, threads, [&](std::size_t slice, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end && missing[slice] == 0; ++i) {
+      const FolderEntry& entry = listing.entries[i];
+      if (entry.isFolder &&
+          colFolderInfo.ChildId(parent, QByteArrayView(listing.Name(entry), entry.nameLength)) == FolderInfo::kNoParent) {
+        missing[slice] = 1;
+      }
+    }
+  });
+  return std::find(missing.begin(), missing.end(), 1) == missing.end();
 }
 
 // Each child's key, record and node texts, found below the parent's record: on several

@@ -131,6 +131,15 @@ class cNodePopulater {
   static QString FormatSize(double dSize);
   static QString GetFolderName(const QString& sPath);
   static void SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast);
+  // The order SortNames gives `count` names standing at the positions `first` on (the name
+  // at position first + i is nameAt(i)): element k is the i of the k-th name.
+  static std::vector<std::int32_t> NameOrder(std::size_t count, std::int64_t first,
+                                             const std::function<QString(std::size_t)>& nameAt);
+  // A folder of many subfolders whose listing still names just the subfolders the scan
+  // recorded gets its children from the records, sorted while the folder is listed again on
+  // another thread. False, changing nothing, for any other folder: the listing decides then.
+  bool PopulateFromRecords(const QString& sStartFolder);
+  bool SameFolders(const FolderListing& listing, std::uint32_t parent, std::size_t count) const;
 
   // The children of `sStartFolder` named `names`: each node by name and size, its record and its key.
   std::vector<NewTreeNode> PrepareChildren(const QString& sStartFolder, const QStringList& names,

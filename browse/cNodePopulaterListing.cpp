@@ -60,7 +60,7 @@ std::int64_t Middle(std::int64_t first, std::int64_t last) {
   return middle;
 }
 
-using Keys = std::vector<QCollatorSortKey>;
+using Keys = NameKeyTable;
 using Order = std::vector<std::int32_t>;
 
 // One Hoare partition pass with the middle pivot over the absolute positions `first` to
@@ -69,18 +69,16 @@ using Order = std::vector<std::int32_t>;
 void Partition(const Keys& keys, Order& a, std::int64_t base, std::int64_t first, std::int64_t last,
                std::int64_t& i, std::int64_t& j) {
   const auto slot = [&](std::int64_t at) -> std::int32_t& { return a[static_cast<std::size_t>(at - base)]; };
-  const auto key = [&](std::int64_t at) -> const QCollatorSortKey& {
-    return keys[static_cast<std::size_t>(slot(at))];
-  };
+  const auto key = [&](std::int64_t at) { return static_cast<std::size_t>(slot(at)); };
   // The pivot is fixed by its key: later exchanges do not change it.
-  const QCollatorSortKey& pivot = key(Middle(first, last));
+  const std::size_t pivot = key(Middle(first, last));
   i = first;
   j = last;
   while (i <= j) {
-    while (key(i).compare(pivot) < 0 && i < last) {
+    while (keys.Compare(key(i), pivot) < 0 && i < last) {
       ++i;
     }
-    while (pivot.compare(key(j)) < 0 && j > first) {
+    while (keys.Compare(pivot, key(j)) < 0 && j > first) {
       --j;
     }
     if (i <= j) {
@@ -175,17 +173,26 @@ void ParallelSortRange(const Keys& keys, Order& a, std::int64_t base, std::int64
 
 }  // namespace
 
+std::vector<std::int32_t> cNodePopulater::NameOrder(std::size_t count, std::int64_t first,
+                                                    const std::function<QString(std::size_t)>& nameAt) {
+  // Sort keys make each comparison a byte compare instead of a full collation.
+  const int threads = Threads(count);
+  const Keys keys = DisplayText::NameKeys(count, nameAt);
+  Order order(count);
+  std::iota(order.begin(), order.end(), 0);
+  if (count > 1) {
+    ParallelSortRange(keys, order, first, first, first + static_cast<std::int64_t>(count) - 1, threads);
+  }
+  return order;
+}
+
 void cNodePopulater::SortNames(QStringList& asNames, std::int32_t lFirst, std::int32_t lLast) {
   if (lFirst >= lLast || lFirst < 0 || lLast >= asNames.size()) {
     return;
   }
-  // Sort keys make each comparison a byte compare instead of a full collation.
   const auto count = static_cast<std::size_t>(lLast - lFirst + 1);
-  const int threads = Threads(count);
-  const Keys keys = DisplayText::NameKeys(count, [&](std::size_t i) { return asNames.at(lFirst + static_cast<qsizetype>(i)); });
-  Order order(count);
-  std::iota(order.begin(), order.end(), 0);
-  ParallelSortRange(keys, order, lFirst, lFirst, lLast, threads);
+  const Order order =
+      NameOrder(count, lFirst, [&](std::size_t i) { return asNames.at(lFirst + static_cast<qsizetype>(i)); });
   QStringList sorted;
   sorted.reserve(static_cast<qsizetype>(count));
   for (const std::int32_t at : order) {

@@ -78,6 +78,13 @@ class FolderInfo {
   // (an Id), or nothing; `key` is that folder's key, for a record kept under its whole key.
   // The same answer as Find(key), hashing only the name.
   std::optional<Values> FindChild(std::uint32_t parent, QByteArrayView name, const QString& key) const;
+  // The id of the stored folder named `name` directly below folder `parent`, or kNoParent;
+  // and its record. While OneTree holds, the same answers as FindChild.
+  std::uint32_t ChildId(std::uint32_t parent, QByteArrayView name) const { return Child(parent, name); }
+  Values ValuesAt(std::uint32_t id) const { return ValuesOf(id); }
+  // True while the records are one scan's tree (no folder scanned on its own kept beside it
+  // under its whole key): then a folder's stored children are all the records below it.
+  bool OneTree() const { return roots_.size() <= 1; }
   // 1-based position in the order the records were stored, or 0 when missing.
   int Position(const QString& key) const;
   // Every key (as bytes) with its record text, sorted by key.

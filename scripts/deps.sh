@@ -6,7 +6,7 @@
 # What building the program needs, with the fonts its window uses and Qt's Wayland plugin,
 # so that it runs natively on a Wayland session.
 RIZUROZ_BUILD_PACKAGES=(
-  build-essential cmake ninja-build pkg-config qt6-base-dev
+  build-essential cmake ninja-build pkg-config qt6-base-dev libicu-dev
   fonts-ipafont-gothic fonts-dejavu-core qt6-wayland
 )
 # The X desktop tests' window manager, its maximise request (wmctrl) and clipboard reader.

@@ -275,35 +275,3 @@ QString DisplayText::IsolatedName(const QString& name) {
   return text;
 }
 
-QCollator DisplayText::NameCollator() {
-  QCollator collator;  // the user's locale
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  return collator;
-}
-
-QCollatorSortKey DisplayText::NameKey(const QCollator& collator, const QString& name) {
-  return collator.sortKey(FileName::ForDisplay(name).toCaseFolded());
-}
-
-std::vector<QCollatorSortKey> DisplayText::NameKeys(std::size_t count,
-                                                    const std::function<QString(std::size_t)>& nameAt) {
-  using Keys = std::vector<QCollatorSortKey>;
-  std::vector<Keys> slices(static_cast<std::size_t>(ParallelThreads(count)));
-  ParallelSlices(count, static_cast<int>(slices.size()), [&](std::size_t slice, std::size_t begin, std::size_t end) {
-    const QCollator collator = NameCollator();
-    Keys& out = slices[slice];
-    out.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) {
-      out.push_back(NameKey(collator, nameAt(i)));
-    }
-  });
-  if (slices.size() == 1) {
-    return std::move(slices.front());
-  }
-  Keys keys;
-  keys.reserve(count);
-  for (Keys& slice : slices) {
-    keys.insert(keys.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
-  }
-  return keys;
-}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCollator>
-#include <QCollatorSortKey>
+#include "NameKeyTable.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -82,13 +82,9 @@ class DisplayText {
   // The breakdown of a folder: "photos, 2 slices" ("1 slice").
   static QString SpokenBreakdown(const QString& name, qsizetype slices, const QLocale& locale = QLocale());
 
-  // The collator of the case-blind name order, in the user's locale.
-  static QCollator NameCollator();
-  // The sort key of a folder name in that order: the tree's children and the list's rows
-  // by name both sort by it. Folded first, as the collators of the C and POSIX locales
-  // ignore their case setting.
-  static QCollatorSortKey NameKey(const QCollator& collator, const QString& name);
-  // NameKey of names 0 to count − 1 (`nameAt` gives each; it is called from several threads
-  // at once for many names, each thread with a collator of its own).
-  static std::vector<QCollatorSortKey> NameKeys(std::size_t count, const std::function<QString(std::size_t)>& nameAt);
+  // The sort keys of names 0 to count − 1 in the case-blind name order of the user's locale
+  // (`nameAt` gives each; it is called from several threads at once for many names).
+  static NameKeyTable NameKeys(std::size_t count, const std::function<QString(std::size_t)>& nameAt) {
+    return NameKeyTable(count, nameAt);
+  }
 };

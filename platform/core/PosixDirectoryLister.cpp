@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <functional>
 
 #include "MountTable.h"
 
@@ -127,12 +127,28 @@ bool Classify(int folder, const char* name, unsigned char type, ListingDetail de
 // Leaves out every entry whose name came already: a listing that changed between two reads
 // of the folder (an entry added or removed in front of the read position) repeats names.
 void DropRepeatedNames(FolderListing& out) {
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(out.entries.size());
+  // Open addressing over entry numbers: a wide folder's names cost no allocation each.
+  std::size_t size = 16;
+  while (size < out.entries.size() * 2) {
+    size *= 2;
+  }
+  std::vector<std::uint32_t> slots(size, 0);  // entry number + 1; 0 for a free slot
+  const std::size_t mask = size - 1;
   std::size_t kept = 0;
   for (const FolderEntry& entry : out.entries) {
-    if (seen.insert(std::string_view(out.Name(entry), entry.nameLength)).second) {
-      out.entries[kept++] = entry;
+    const std::string_view name(out.Name(entry), entry.nameLength);
+    std::size_t slot = std::hash<std::string_view>()(name) & mask;
+    bool repeated = false;
+    for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+      const FolderEntry& other = out.entries[slots[slot] - 1];
+      if (std::string_view(out.Name(other), other.nameLength) == name) {
+        repeated = true;
+        break;
+      }
+    }
+    if (!repeated) {
+      out.entries[kept] = entry;
+      slots[slot] = static_cast<std::uint32_t>(++kept);
     }
   }
   out.entries.resize(kept);

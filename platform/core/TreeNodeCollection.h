@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,9 @@ struct NewTreeNode {
   bool filler = false;
   QString name{};
   unsigned __int128 bytes = 0;
+  // The name as its bytes, in place of `name`: only read while AddChildren runs, so it may
+  // point into the caller's records.
+  QByteArrayView nameBytes{};
 };
 
 // One child as TreeNodeCollection::ForEachChild hands it over.

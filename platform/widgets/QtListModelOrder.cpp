@@ -53,10 +53,10 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
   if (column == 0) {
     // The tree's name key, one per row: a wide folder's rows are compared a million times.
     // Names equal but for letter case follow their exact names, so the order is one order.
-    const std::vector<QCollatorSortKey> keys =
+    const NameKeyTable keys =
         DisplayText::NameKeys(rows_.size(), [this](std::size_t i) { return SortName(rows_[i]); });
     std::stable_sort(next.begin(), next.end(), [&](int a, int b) {
-      int c = keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]);
+      int c = keys.Compare(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
       if (c == 0) {
         c = SortName(row(a)).compare(SortName(row(b)));
       }

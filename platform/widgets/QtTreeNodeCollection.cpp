@@ -36,6 +36,18 @@ std::uint64_t QtTreeNodeCollection::HashOf(QStringView key, std::uint64_t from) 
   return hash;
 }
 
+std::uint64_t QtTreeNodeCollection::HashOfName(QByteArrayView name, std::uint64_t from) {
+  // An ASCII name's bytes are its UTF-16 units; any other is hashed as its text.
+  std::uint64_t hash = from;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return HashOf(FileName::FromBytes(name.data(), name.size()), from);
+    }
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  }
+  return hash;
+}
+
 std::uint32_t QtTreeNodeCollection::NewRecord(std::uint32_t parent) {
   if (records_.size() >= kNone - 1) {
     throw std::length_error("too many tree nodes");
@@ -83,6 +95,28 @@ void QtTreeNodeCollection::AppendChild(std::uint32_t parent, std::uint32_t id) {
     record.single = false;
   }
   lists_[record.children].push_back(id);
+}
+
+void QtTreeNodeCollection::ReserveChildren(std::uint32_t parent, std::size_t more) {
+  if (parent == kNone) {
+    top_.reserve(top_.size() + more);
+    return;
+  }
+  const std::size_t now = ChildrenOf(parent);
+  if (now + more < 2) {
+    return;
+  }
+  Record& record = records_[parent];
+  if (record.children == kNone || record.single) {
+    std::vector<std::uint32_t> list;
+    if (record.single) {
+      list.push_back(record.children);
+    }
+    lists_.push_back(std::move(list));
+    record.children = static_cast<std::uint32_t>(lists_.size() - 1);
+    record.single = false;
+  }
+  lists_[record.children].reserve(now + more);
 }
 
 void QtTreeNodeCollection::RemoveChildAt(std::uint32_t parent, std::size_t row) {
@@ -157,52 +191,79 @@ void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewT
     }
     const auto first = static_cast<int>(ChildrenOf(parent));
     beginInsertRows(IndexOfId(parent), first, first + static_cast<int>(added.size()) - 1);
+    ReserveChildren(parent, added.size());
     for (const std::uint32_t id : added) {
       AppendChild(parent, id);
     }
     endInsertRows();
   };
-  // Each folder node's name bytes and key hash first, on several threads for many nodes:
-  // nothing here writes what another node reads.
-  std::vector<QByteArray> names(nodes.size());
-  std::vector<std::uint64_t> hashes(nodes.size());
-  ParallelSlices(nodes.size(), ParallelThreads(nodes.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      if (nodes[i].key.isEmpty() && !nodes[i].name.isEmpty()) {
-        names[i] = FileName::ToBytes(nodes[i].name);
-        hashes[i] = HashOf(u"/", HashOf(nodes[i].name, parentHash));
-      }
+  // A node given by its name's bytes is hashed as it is added. Names given as text are
+  // turned into bytes and hashed first, on several threads for many nodes: nothing there
+  // writes what another node reads.
+  std::size_t length = 0;
+  bool texts = false;
+  for (const NewTreeNode& node : nodes) {
+    if (node.key.isEmpty()) {
+      length += static_cast<std::size_t>(node.nameBytes.size());
+      texts = texts || (node.nameBytes.isEmpty() && !node.name.isEmpty());
     }
-  });
+  }
+  std::vector<QByteArray> names(texts ? nodes.size() : 0);
+  std::vector<std::uint64_t> hashes(texts ? nodes.size() : 0);
+  if (texts) {
+    std::vector<std::size_t> lengths(static_cast<std::size_t>(ParallelThreads(nodes.size())), 0);
+    ParallelSlices(nodes.size(), static_cast<int>(lengths.size()), [&](std::size_t slice, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const NewTreeNode& node = nodes[i];
+        if (node.key.isEmpty() && node.nameBytes.isEmpty() && !node.name.isEmpty()) {
+          names[i] = FileName::ToBytes(node.name);
+          hashes[i] = HashOf(u"/", HashOf(node.name, parentHash));
+          lengths[slice] += static_cast<std::size_t>(names[i].size());
+        }
+      }
+    });
+    for (const std::size_t each : lengths) {
+      length += each;
+    }
+  }
+  names_.reserve(names_.size() + length);
   try {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       NewTreeNode& each = nodes[i];
-      const bool byName = each.key.isEmpty() && !each.name.isEmpty();
-      const QByteArray name = std::move(names[i]);
+      const bool byBytes = each.key.isEmpty() && !each.nameBytes.isEmpty();
+      const QByteArrayView name = byBytes ? each.nameBytes : (texts ? QByteArrayView(names[i]) : QByteArrayView());
+      const bool byName = !name.isEmpty();
+      // The name as text, made only where a key or a text must be made of it.
+      const auto nameText = [&]() -> const QString& {
+        if (each.name.isEmpty()) {
+          each.name = FileName::FromBytes(name.data(), name.size());
+        }
+        return each.name;
+      };
       std::uint32_t id = kNone;
       if (byName && name.size() <= UINT16_MAX) {
-        const std::uint64_t hash = hashes[i];
+        const std::uint64_t hash = byBytes ? HashOf(u"/", HashOfName(name, parentHash)) : hashes[i];
         id = NewRecord(parent);
         Record& record = records_[id];
         record.kind = Kind::Folder;
         record.hash = hash;
         record.nameAt = static_cast<std::uint32_t>(names_.size());
         record.nameLength = static_cast<std::uint16_t>(name.size());
-        names_.insert(names_.end(), name.constBegin(), name.constEnd());
+        names_.insert(names_.end(), name.begin(), name.end());
         record.bytesLow = static_cast<std::uint64_t>(each.bytes);
         record.bytesHigh = static_cast<std::uint64_t>(each.bytes >> 64);
         record.sized = true;
         const std::uint32_t there = keys_.InsertWith(id, hash, [&](std::uint32_t other) {
-          return Key(other) == FolderKey::Child(parentKey, each.name);
+          return Key(other) == FolderKey::Child(parentKey, nameText());
         });
         if (there != kNone) {
           names_.resize(records_[id].nameAt);
           records_.pop_back();
-          throw KeyError::DuplicateKey(FolderKey::Child(parentKey, each.name));
+          throw KeyError::DuplicateKey(FolderKey::Child(parentKey, nameText()));
         }
       } else {
         if (byName) {
-          each.key = FolderKey::Child(parentKey, each.name);
+          each.key = FolderKey::Child(parentKey, nameText());
           each.text = DisplayText::NodeText(each.name, static_cast<double>(each.bytes));
           each.tag = DisplayText::Whole(each.bytes);
         }

@@ -123,6 +123,8 @@ class QtTreeNodeCollection : public QAbstractItemModel, public TreeNodeCollectio
   std::uint32_t ChildAt(std::uint32_t parent, std::size_t row) const;
   std::size_t ChildrenOf(std::uint32_t parent) const;
   void AppendChild(std::uint32_t parent, std::uint32_t id);
+  // Room for `more` children of `parent` without growing.
+  void ReserveChildren(std::uint32_t parent, std::size_t more);
   void RemoveChildAt(std::uint32_t parent, std::size_t row);
   QModelIndex IndexOfId(std::uint32_t id) const;
   std::uint32_t ParentFor(const QString& relative, TreeRelationship relationship);
@@ -131,6 +133,8 @@ class QtTreeNodeCollection : public QAbstractItemModel, public TreeNodeCollectio
   void Changed(std::uint32_t id, const QList<int>& roles);
   void ForgetParent();
   static std::uint64_t HashOf(QStringView key, std::uint64_t from = kHashStart);
+  // HashOf of the name whose bytes are `name`.
+  static std::uint64_t HashOfName(QByteArrayView name, std::uint64_t from);
   static constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
 
   std::vector<Record> records_;

@@ -18,4 +18,5 @@ class cNodePopulaterPeer {
   static QString GetFolderName(const QString& path) { return cNodePopulater::GetFolderName(path); }
   static ::FolderInfo& FolderInfo(cNodePopulater& p) { return p.colFolderInfo; }
   static PopulatedFolders& Populated(cNodePopulater& p) { return p.colPopulated; }
+  static bool PopulateFromRecords(cNodePopulater& p, const QString& folder) { return p.PopulateFromRecords(folder); }
 };

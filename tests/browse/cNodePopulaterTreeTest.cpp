@@ -2,10 +2,16 @@
 
 #include <QIcon>
 
+#include <map>
+#include <numeric>
+#include <random>
+#include <vector>
+
 #include "ChildTexts.h"
 #include "cNodePopulaterPeer.h"
 #include "CountingLister.h"
 #include "FileName.h"
+#include "ParallelSlices.h"
 #include "PosixDirectoryLister.h"
 #include "PosixScanPolicy.h"
 #include "QtTreeView.h"
@@ -178,6 +184,86 @@ TEST(PopulaterMarks, UnreadFoldersAndTheirAncestorsAreMarked) {
   ASSERT_TRUE(item.isValid());
   EXPECT_FALSE(item.data(Qt::DecorationRole).value<QIcon>().isNull());
   EXPECT_EQ(item.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("could not be read: Permission denied"));
+}
+
+// A folder of many subfolders takes its children from the scan's records while its listing
+// names just those folders; once a folder came, went or was renamed since the scan, the
+// listing decides as for any folder. Either way the tree shows the folders now there, by
+// name, with their sizes and placeholders, and the folder's total follows.
+TEST_F(PopulaterTree, WideFolderShowsTheFoldersNowThere) {
+  constexpr int kCount = static_cast<int>(kParallelFrom) + 40;
+  // Letter case alternates; the number alone orders the names without regard to case.
+  const auto nameOf = [](int i) { return (i % 2 == 0 ? "Sub" : "sub") + QByteArray::number(i).rightJustified(5, '0'); };
+  const auto bytesOf = [](int i) { return i % 7 == 0 ? i + 1 : 0; };
+  std::vector<int> order(kCount);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  std::map<QByteArray, std::pair<std::int64_t, bool>> expected;  // by lower-case name: bytes, has subfolders
+  std::map<QByteArray, QByteArray> names;
+  tree.Folder("wide");
+  for (const int i : order) {
+    const QByteArray name = nameOf(i);
+    tree.Folder("wide/" + name);
+    if (bytesOf(i) != 0) {
+      tree.File("wide/" + name + "/f", bytesOf(i));
+    }
+    if (i % 100 == 0) {
+      tree.Folder("wide/" + name + "/inner");
+    }
+    expected[name.toLower()] = {bytesOf(i), i % 100 == 0};
+    names[name.toLower()] = name;
+  }
+  // Each case scans the tree anew, then changes it.
+  enum class Change { None, Removed, Renamed };
+  const struct {
+    Change change;
+    bool fromRecords;
+  } cases[] = {{Change::None, true}, {Change::Removed, false}, {Change::Renamed, false}};
+  for (const auto& c : cases) {
+    QtTreeView shown;
+    cNodePopulater wide{PosixDirectoryLister::Shared(), PosixScanPolicy::Shared()};
+    wide.SetoTreeView(&shown);
+    wide.SetScanThreads(2);
+    wide.SetRoot(tree.RootKey());
+    wide.PopulateNode(tree.RootKey());
+    const auto remove = [&](int i) {
+      tree.Remove("wide/" + nameOf(i) + "/f");
+      tree.Remove("wide/" + nameOf(i));
+      expected.erase(nameOf(i).toLower());
+    };
+    if (c.change == Change::Removed) {
+      remove(14);
+    }
+    if (c.change == Change::Renamed) {  // as many folders as at the scan, one name new
+      remove(21);
+      tree.Folder("wide/new00050");
+      tree.File("wide/new00050/f", 123);
+      expected["new00050"] = {123, false};
+      names["new00050"] = "new00050";
+    }
+    const QString key = tree.RootKey() + "wide/";
+    TreeNode& node = shown.Nodes().Item(key);
+    ASSERT_EQ(ChildTexts(node), QStringList{"FILLER"});
+    shown.Nodes().Remove(node.Child()->Index());
+    EXPECT_EQ(cNodePopulaterPeer::PopulateFromRecords(wide, key), c.fromRecords) << static_cast<int>(c.change);
+    if (!c.fromRecords) {
+      EXPECT_EQ(node.Children(), 0) << "declined, it changed nothing";
+      wide.PopulateNode(key);
+    }
+
+    ASSERT_EQ(node.Children(), static_cast<int>(expected.size())) << static_cast<int>(c.change);
+    std::int64_t total = 0;
+    auto want = expected.begin();
+    for (TreeNode* child = node.Child(); child != nullptr; child = child->Next(), ++want) {
+      const QString name = QString::fromLatin1(names[want->first]);
+      ASSERT_TRUE(child->Text().startsWith(Iso(name) + " [")) << child->Text().toStdString() << " for " << name.toStdString();
+      EXPECT_EQ(child->Key(), key + name + "/");
+      EXPECT_EQ(child->Tag(), QString::number(want->second.first)) << name.toStdString();
+      EXPECT_EQ(ChildTexts(*child), want->second.second ? QStringList{"FILLER"} : QStringList{}) << name.toStdString();
+      total += want->second.first;
+    }
+    EXPECT_EQ(node.Tag(), QString::number(total)) << static_cast<int>(c.change);
+  }
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ TEST(DisplayText, NamesShowTheirControlCharacters) {
 }
 
 TEST(DisplayText, NameKeyIsCaseBlind) {
-  const QCollator collator = DisplayText::NameCollator();
-  const auto compare = [&](const char* a, const char* b) {
-    return DisplayText::NameKey(collator, QString::fromUtf8(a)).compare(DisplayText::NameKey(collator, QString::fromUtf8(b)));
+  const auto compare = [](const char* a, const char* b) {
+    const QString names[] = {QString::fromUtf8(a), QString::fromUtf8(b)};
+    return DisplayText::NameKeys(2, [&](std::size_t i) { return names[i]; }).Compare(0, 1);
   };
   EXPECT_EQ(compare("Xml", "xML"), 0);
   EXPECT_LT(compare("xml", "xml-core"), 0);
