@@ -22,12 +22,6 @@
 #include "cPieChart.h"
 
 namespace {
-// A share of nothing is no share: a folder measured after the scan can sit below a parent or
-// root of 0 bytes, and the list never shows an infinite or undefined share.
-double Share(double size, double of) {
-  const double share = of != 0 ? size / of : 0;
-  return std::isfinite(share) ? share : 0;
-}
 // A Tag as a number. Tags are whole-number decimal texts: their digits are read directly (a
 // value below 2^64 is exact there, and its conversion rounds as the text's would); any other
 // text is read the general way.
@@ -232,9 +226,10 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   keys.keys = rows.keys;
   slices.keyOf = [&keys](std::uint32_t entry) { return keys.KeyOf(entry); };
   if (lvwFolders_ != nullptr) {
+    rows.of = {selectedSize, rootSize};  // the shares of the selected folder and of the root
     rows.rows.reserve(sorted.size());
     for (const PackedSections::Section& slice : sorted) {
-      rows.rows.push_back({slice.entry, slice.size, {Share(slice.size, selectedSize), Share(slice.size, rootSize)}});
+      rows.rows.push_back({slice.entry, slice.size});
     }
     ListItemCollection& list = lvwFolders_->ListItems();
     list.Clear();

@@ -62,7 +62,7 @@ class ListItemCollection {
       row.key = rows.KeyOf(packed.entry);
       row.text = rows.texts.At(static_cast<int>(packed.entry));
       row.size = packed.size;
-      row.shares = packed.shares;
+      row.shares = rows.SharesOf(packed.size);
       row.name = rows.names.At(static_cast<int>(packed.entry));
       if (row.name.isEmpty()) {
         row.name = row.text;

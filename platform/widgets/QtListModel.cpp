@@ -102,8 +102,8 @@ void QtListModel::Append(std::vector<ListRow>& rows, std::size_t count, bool ind
     if (indexed && !given.key.isEmpty()) {
       keys_.insert(given.key, row);
     }
-    rows_.push_back({given.size, given.shares, static_cast<std::uint32_t>(own_.size()), false, true});
-    own_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.exactBytes,
+    rows_.push_back({given.size, static_cast<std::uint32_t>(own_.size()), false, true});
+    own_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.shares, given.exactBytes,
                     std::move(given.note)});
     if (sorted) {
       order_.push_back(row);  // rows added to a sorted list come last
@@ -135,7 +135,7 @@ void QtListModel::AddPackedRows(PackedRows rows) {
   for (std::size_t i = 0; i < count; ++i) {
     const PackedRows::Row& given = packed_.rows[i];
     const int row = first + static_cast<int>(i);
-    rows_.push_back({given.size, given.shares, given.entry, true, true});
+    rows_.push_back({given.size, given.entry, true, true});
     if (indexed) {
       keys_.insert(packed_.KeyOf(given.entry), row);
     }
@@ -174,6 +174,22 @@ unsigned __int128 QtListModel::ExactOf(const Row& row) const {
   return detail != packed_.details.end() ? detail->second.exactBytes : 0;
 }
 
+double QtListModel::ShareOf(const Row& row, int column) const {
+  const auto at = static_cast<std::size_t>(column - 2);
+  return row.packed ? PackedRows::Share(row.size, packed_.of[at]) : own_[row.at].shares[at];
+}
+
+void QtListModel::SetSizeOf(int row, double bytes) {
+  Row& r = rows_[static_cast<std::size_t>(row)];
+  if (r.packed) {
+    // A packed row's shares follow its size: it keeps its own, as a row given its texts.
+    own_.push_back({KeyOf(row), TextOf(r), SortName(r), {ShareOf(r, 2), ShareOf(r, 3)}, ExactOf(r), NoteOf(r)});
+    r.at = static_cast<std::uint32_t>(own_.size() - 1);
+    r.packed = false;
+  }
+  r.size = bytes;
+}
+
 bool QtListModel::KeyIs(const Row& row, const QString& key) const {
   return row.packed ? packed_.KeyIs(row.at, key) : own_[row.at].key == key;
 }
@@ -208,7 +224,7 @@ QString QtListModel::CellText(int row, int column) const {
   if (!r.numbers) {
     return {};
   }
-  return column == 1 ? DisplayText::Size(r.size) : DisplayText::Share(r.shares[static_cast<std::size_t>(column - 2)]);
+  return column == 1 ? DisplayText::Size(r.size) : DisplayText::Share(ShareOf(r, column));
 }
 
 void QtListModel::SetCellText(int row, int column, const QString& text) {
@@ -289,5 +305,5 @@ QString QtListModel::SpokenText(int row, int column) const {
     return {};
   }
   return column == 1 ? DisplayText::SpokenSize(r.size)
-                     : DisplayText::SpokenShare(r.shares[static_cast<std::size_t>(column - 2)]);
+                     : DisplayText::SpokenShare(ShareOf(r, column));
 }

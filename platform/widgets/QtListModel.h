@@ -50,7 +50,7 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   // and writes them. A cell text set here replaces the one written from the numbers.
   QString KeyOf(int row) const;
   double SizeOf(int row) const { return rows_[static_cast<std::size_t>(row)].size; }
-  void SetSizeOf(int row, double bytes) { rows_[static_cast<std::size_t>(row)].size = bytes; }
+  void SetSizeOf(int row, double bytes);
   QString CellText(int row, int column) const;
   // The cell's value as a screen reader speaks it: units as words, shares without a leading
   // zero, half-width kana made full-width ("195.3 kilobytes", "7.14 %"). AccessibleTextRole
@@ -80,19 +80,19 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   // The lines SetRowLines gives for adding position `row`, or an empty text.
   QString RowLines(int row) const;
   std::function<QString(const QString& key)> rowLines_;
-  // A row: its numbers, and where its texts are: in own_, or in packed_ by entry.
+  // A row: its size, and where the rest is: in own_, or in packed_ by entry.
   struct Row {
     double size = 0;
-    std::array<double, 2> shares{};
     std::uint32_t at = 0;
     bool packed = false;
     bool numbers = false;  // columns 1 to 3 written from size and shares
   };
-  // The texts of a row added as a ListRow (its name, exactBytes and note as ListRow's).
+  // The texts and shares of a row added as a ListRow (name, exactBytes and note as ListRow's).
   struct Own {
     QString key;
     QString text;
     QString name;
+    std::array<double, 2> shares{};
     unsigned __int128 exactBytes = 0;
     QString note;
   };
@@ -128,6 +128,7 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   QString TextOf(const Row& row) const;
   QString NoteOf(const Row& row) const;
   unsigned __int128 ExactOf(const Row& row) const;
+  double ShareOf(const Row& row, int column) const;
   bool KeyIs(const Row& row, const QString& key) const;
   // The name the order by name sorts the row by.
   QString SortName(const Row& row) const;

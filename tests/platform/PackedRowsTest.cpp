@@ -51,8 +51,9 @@ PackedRows Packed() {
       rows.details.emplace(entry, PackedRows::Detail{child.exactBytes, child.note});
     }
   }
+  rows.of = {1111, 2222};
   for (std::uint32_t i = 0; i < n; ++i) {
-    rows.rows.push_back({n - 1 - i, children[i].size, {children[i].size / 1111, children[i].size / 2222}});
+    rows.rows.push_back({n - 1 - i, children[i].size});
   }
   return rows;
 }
@@ -139,7 +140,8 @@ TEST(PackedRowsTest, LaterRowsFindThePackedKeysUsed) {
   more.keyPrefix = "/s/";
   more.texts.Append(u"c");
   more.names.Append(u"c");
-  more.rows.push_back({0, 7, {0.5, 0.25}});
+  more.of = {14, 28};
+  more.rows.push_back({0, 7});
   model.AddPackedRows(std::move(more));
   const int last = model.Count();
   EXPECT_EQ(last, static_cast<int>(Children().size()) + 2);
@@ -150,6 +152,25 @@ TEST(PackedRowsTest, LaterRowsFindThePackedKeysUsed) {
   model.Clear();
   model.AddPackedRows(Packed());
   EXPECT_EQ(model.Item(4).Key(), kParent);
+}
+
+TEST(PackedRowsTest, SharesOfNothingAreNoneAndStayWhenASizeIsSet) {
+  QtListModel model;
+  PackedRows rows;
+  rows.keyPrefix = kParent;
+  rows.texts.Append(u"a");
+  rows.names.Append(u"a");
+  rows.of = {0, 400};  // a folder measured after the scan below a parent of 0 bytes
+  rows.rows.push_back({0, 100});
+  model.AddPackedRows(std::move(rows));
+  EXPECT_EQ(model.Item(1).SubItem(2), DisplayText::Share(0));
+  EXPECT_EQ(model.Item(1).SubItem(3), DisplayText::Share(0.25));
+  model.Item(1).SetSize(200);
+  EXPECT_EQ(model.Item(1).Size(), 200);
+  EXPECT_EQ(model.Item(1).SubItem(1), DisplayText::Size(200));
+  EXPECT_EQ(model.Item(1).SubItem(3), DisplayText::Share(0.25));
+  EXPECT_EQ(model.Item(1).Key(), "/r/a/");
+  EXPECT_EQ(model.Item(1).Text(), "a");
 }
 
 }  // namespace
