@@ -194,14 +194,15 @@ bool cNodePopulater::PopulateFromRecords(const QString& sStartFolder) {
       NameOrder(ids.size(), 0, [&](std::size_t i) { return FileName::FromBytes(colFolderInfo.NameOf(ids[i]).toByteArray()); });
   // The nodes by their names' bytes in the records: no text is made for them here.
   const std::size_t count = ids.size();
-  std::vector<NewTreeNode> prepared(count);
+  std::vector<NewFolderNode> prepared(count);
   ParallelSlices(count, ParallelThreads(count), [&](std::size_t, std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::uint32_t id = ids[static_cast<std::size_t>(order[k])];
       const FolderInfo::Values values = colFolderInfo.ValuesAt(id);
-      NewTreeNode& node = prepared[k];
-      node.nameBytes = colFolderInfo.NameOf(id);
-      node.bytes = values.total;
+      NewFolderNode& node = prepared[k];
+      node.name = colFolderInfo.NameOf(id);
+      node.bytesLow = static_cast<std::uint64_t>(values.total);
+      node.bytesHigh = static_cast<std::uint64_t>(values.total >> 64);
       node.filler = values.hasSubFolders;
     }
   });
@@ -222,7 +223,7 @@ bool cNodePopulater::PopulateFromRecords(const QString& sStartFolder) {
     }
   }
   colPopulated.AddedChildren(prepared.size());
-  tree.AddChildren(sStartFolder, std::move(prepared));
+  tree.AddFolders(sStartFolder, std::move(prepared));
   const QLocale locale;
   for (const QString& key : marked) {
     const FolderInfo::Marks marks = colFolderInfo.MarksOf(key);

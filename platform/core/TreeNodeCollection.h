@@ -3,11 +3,13 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "DisplayText.h"
+#include "FileName.h"
 #include "FolderKey.h"
 #include "TreeNode.h"
 
@@ -26,9 +28,17 @@ struct NewTreeNode {
   bool filler = false;
   QString name{};
   unsigned __int128 bytes = 0;
-  // The name as its bytes, in place of `name`: only read while AddChildren runs, so it may
-  // point into the caller's records.
-  QByteArrayView nameBytes{};
+};
+
+// A folder node for TreeNodeCollection::AddFolders, as NewTreeNode given by name and size:
+// the name as its bytes, only read while AddFolders runs, so that they may lie in the
+// caller's records. A wide folder's nodes cost a few words each on their way in.
+struct NewFolderNode {
+  QByteArrayView name;
+  std::uint64_t bytesLow = 0;
+  std::uint64_t bytesHigh = 0;
+  bool filler = false;
+  unsigned __int128 Bytes() const { return (static_cast<unsigned __int128>(bytesHigh) << 64) | bytesLow; }
 };
 
 // One child as TreeNodeCollection::ForEachChild hands it over.
@@ -71,6 +81,16 @@ class TreeNodeCollection {
         Add(node.key, TreeRelationship::Child, QString(), TreeNode::kPlaceholder);
       }
     }
+  }
+  // AddChildren of folder nodes given by their names' bytes.
+  virtual void AddFolders(const QString& relative, std::vector<NewFolderNode> nodes) {
+    std::vector<NewTreeNode> given(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      given[i].name = FileName::FromBytes(nodes[i].name.data(), nodes[i].name.size());
+      given[i].bytes = nodes[i].Bytes();
+      given[i].filler = nodes[i].filler;
+    }
+    AddChildren(relative, std::move(given));
   }
   // Calls `visit` for each child of `parent` in their order, as the walk from Child along
   // Next would find them; a tree may hand them over without a node object each.

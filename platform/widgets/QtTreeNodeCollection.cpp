@@ -174,131 +174,153 @@ TreeNode& QtTreeNodeCollection::Add(const QString& relative, TreeRelationship re
   return Handle(id);
 }
 
+QtTreeNodeCollection::Adding QtTreeNodeCollection::BeginAdding(const QString& relative, std::size_t count,
+                                                                std::size_t nameBytes) {
+  Adding adding;
+  adding.parent = ParentFor(relative, TreeRelationship::Child);
+  adding.parentHash = records_[adding.parent].hash;
+  adding.parentKey = Key(adding.parent);
+  keys_.Reserve(count);
+  order_.reserve(order_.size() + count * 2);
+  records_.reserve(records_.size() + count);
+  names_.reserve(names_.size() + nameBytes);
+  adding.added.reserve(count);
+  return adding;
+}
+
+// The records come first, out of the model's sight; then one insertion for all the nodes,
+// also when a node fails, so that those before it are in the model as in the index.
+void QtTreeNodeCollection::EndAdding(Adding& adding) {
+  if (adding.added.empty()) {
+    return;
+  }
+  const std::uint32_t parent = adding.parent;
+  const auto first = static_cast<int>(ChildrenOf(parent));
+  beginInsertRows(IndexOfId(parent), first, first + static_cast<int>(adding.added.size()) - 1);
+  ReserveChildren(parent, adding.added.size());
+  for (const std::uint32_t id : adding.added) {
+    AppendChild(parent, id);
+  }
+  endInsertRows();
+}
+
+std::uint32_t QtTreeNodeCollection::AddFolderRecord(Adding& adding, QByteArrayView name, std::uint64_t hash,
+                                                    unsigned __int128 bytes, const std::function<QString()>& nameText) {
+  const std::uint32_t id = NewRecord(adding.parent);
+  Record& record = records_[id];
+  record.kind = Kind::Folder;
+  record.hash = hash;
+  record.nameAt = static_cast<std::uint32_t>(names_.size());
+  record.nameLength = static_cast<std::uint16_t>(name.size());
+  names_.insert(names_.end(), name.begin(), name.end());
+  record.bytesLow = static_cast<std::uint64_t>(bytes);
+  record.bytesHigh = static_cast<std::uint64_t>(bytes >> 64);
+  record.sized = true;
+  const std::uint32_t there = keys_.InsertWith(
+      id, hash, [&](std::uint32_t other) { return Key(other) == FolderKey::Child(adding.parentKey, nameText()); });
+  if (there != kNone) {
+    names_.resize(records_[id].nameAt);
+    records_.pop_back();
+    throw KeyError::DuplicateKey(FolderKey::Child(adding.parentKey, nameText()));
+  }
+  return id;
+}
+
+std::uint32_t QtTreeNodeCollection::AddGivenRecord(Adding& adding, NewTreeNode& node) {
+  if (node.key.isEmpty() && !node.name.isEmpty()) {
+    node.key = FolderKey::Child(adding.parentKey, node.name);
+    node.text = DisplayText::NodeText(node.name, static_cast<double>(node.bytes));
+    node.tag = DisplayText::Whole(node.bytes);
+  }
+  const std::uint64_t hash = node.key.isEmpty() ? 0 : HashOf(node.key);
+  if (!node.key.isEmpty() && keys_.Find(node.key, hash) != kNone) {
+    throw KeyError::DuplicateKey(node.key);
+  }
+  const std::uint32_t id = NewRecord(adding.parent);
+  records_[id].hash = hash;
+  Extra& extra = ExtraOf(id);
+  extra.key = std::move(node.key);
+  extra.text = std::move(node.text);
+  extra.hasText = true;
+  SetTag(id, node.tag);
+  if (!extra.key.isEmpty()) {
+    keys_.Insert(id, extra.key);
+  }
+  return id;
+}
+
+void QtTreeNodeCollection::Placed(Adding& adding, std::uint32_t id, bool filler) {
+  records_[id].order = static_cast<std::uint32_t>(order_.size());
+  order_.push_back(id);
+  adding.added.push_back(id);
+  if (filler) {
+    // Under its node before that enters the model: no model signal of its own.
+    const std::uint32_t placeholder = NewRecord(id);
+    records_[placeholder].kind = Kind::Placeholder;
+    records_[placeholder].order = static_cast<std::uint32_t>(order_.size());
+    order_.push_back(placeholder);
+    AppendChild(id, placeholder);
+  }
+}
+
 void QtTreeNodeCollection::AddChildren(const QString& relative, std::vector<NewTreeNode> nodes) {
-  const std::uint32_t parent = ParentFor(relative, TreeRelationship::Child);
-  const std::uint64_t parentHash = records_[parent].hash;
-  const QString parentKey = Key(parent);
-  keys_.Reserve(nodes.size());
-  order_.reserve(order_.size() + nodes.size() * 2);
-  records_.reserve(records_.size() + nodes.size());
-  // The records first, out of the model's sight; then one insertion for all the nodes, also
-  // when a node fails, so that those before it are in the model as in the index.
-  std::vector<std::uint32_t> added;
-  added.reserve(nodes.size());
-  const auto enter = [&] {
-    if (added.empty()) {
-      return;
-    }
-    const auto first = static_cast<int>(ChildrenOf(parent));
-    beginInsertRows(IndexOfId(parent), first, first + static_cast<int>(added.size()) - 1);
-    ReserveChildren(parent, added.size());
-    for (const std::uint32_t id : added) {
-      AppendChild(parent, id);
-    }
-    endInsertRows();
-  };
-  // A node given by its name's bytes is hashed as it is added. Names given as text are
-  // turned into bytes and hashed first, on several threads for many nodes: nothing there
-  // writes what another node reads.
-  std::size_t length = 0;
-  bool texts = false;
-  for (const NewTreeNode& node : nodes) {
-    if (node.key.isEmpty()) {
-      length += static_cast<std::size_t>(node.nameBytes.size());
-      texts = texts || (node.nameBytes.isEmpty() && !node.name.isEmpty());
-    }
-  }
-  std::vector<QByteArray> names(texts ? nodes.size() : 0);
-  std::vector<std::uint64_t> hashes(texts ? nodes.size() : 0);
-  if (texts) {
-    std::vector<std::size_t> lengths(static_cast<std::size_t>(ParallelThreads(nodes.size())), 0);
-    ParallelSlices(nodes.size(), static_cast<int>(lengths.size()), [&](std::size_t slice, std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        const NewTreeNode& node = nodes[i];
-        if (node.key.isEmpty() && node.nameBytes.isEmpty() && !node.name.isEmpty()) {
-          names[i] = FileName::ToBytes(node.name);
-          hashes[i] = HashOf(u"/", HashOf(node.name, parentHash));
-          lengths[slice] += static_cast<std::size_t>(names[i].size());
-        }
+  Adding adding = BeginAdding(relative, nodes.size(), 0);
+  // Each folder node's name bytes and key hash first, on several threads for many nodes:
+  // nothing here writes what another node reads.
+  std::vector<QByteArray> names(nodes.size());
+  std::vector<std::uint64_t> hashes(nodes.size());
+  const std::uint64_t parentHash = adding.parentHash;
+  ParallelSlices(nodes.size(), ParallelThreads(nodes.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (nodes[i].key.isEmpty() && !nodes[i].name.isEmpty()) {
+        names[i] = FileName::ToBytes(nodes[i].name);
+        hashes[i] = HashOf(u"/", HashOf(nodes[i].name, parentHash));
       }
-    });
-    for (const std::size_t each : lengths) {
-      length += each;
     }
-  }
-  names_.reserve(names_.size() + length);
+  });
   try {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       NewTreeNode& each = nodes[i];
-      const bool byBytes = each.key.isEmpty() && !each.nameBytes.isEmpty();
-      const QByteArrayView name = byBytes ? each.nameBytes : (texts ? QByteArrayView(names[i]) : QByteArrayView());
-      const bool byName = !name.isEmpty();
-      // The name as text, made only where a key or a text must be made of it.
-      const auto nameText = [&]() -> const QString& {
-        if (each.name.isEmpty()) {
-          each.name = FileName::FromBytes(name.data(), name.size());
-        }
-        return each.name;
-      };
-      std::uint32_t id = kNone;
-      if (byName && name.size() <= UINT16_MAX) {
-        const std::uint64_t hash = byBytes ? HashOf(u"/", HashOfName(name, parentHash)) : hashes[i];
-        id = NewRecord(parent);
-        Record& record = records_[id];
-        record.kind = Kind::Folder;
-        record.hash = hash;
-        record.nameAt = static_cast<std::uint32_t>(names_.size());
-        record.nameLength = static_cast<std::uint16_t>(name.size());
-        names_.insert(names_.end(), name.begin(), name.end());
-        record.bytesLow = static_cast<std::uint64_t>(each.bytes);
-        record.bytesHigh = static_cast<std::uint64_t>(each.bytes >> 64);
-        record.sized = true;
-        const std::uint32_t there = keys_.InsertWith(id, hash, [&](std::uint32_t other) {
-          return Key(other) == FolderKey::Child(parentKey, nameText());
-        });
-        if (there != kNone) {
-          names_.resize(records_[id].nameAt);
-          records_.pop_back();
-          throw KeyError::DuplicateKey(FolderKey::Child(parentKey, nameText()));
-        }
-      } else {
-        if (byName) {
-          each.key = FolderKey::Child(parentKey, nameText());
-          each.text = DisplayText::NodeText(each.name, static_cast<double>(each.bytes));
-          each.tag = DisplayText::Whole(each.bytes);
-        }
-        const std::uint64_t hash = each.key.isEmpty() ? 0 : HashOf(each.key);
-        if (!each.key.isEmpty() && keys_.Find(each.key, hash) != kNone) {
-          throw KeyError::DuplicateKey(each.key);
-        }
-        id = NewRecord(parent);
-        records_[id].hash = hash;
-        Extra& extra = ExtraOf(id);
-        extra.key = std::move(each.key);
-        extra.text = std::move(each.text);
-        extra.hasText = true;
-        SetTag(id, each.tag);
-        if (!extra.key.isEmpty()) {
-          keys_.Insert(id, extra.key);
-        }
-      }
-      records_[id].order = static_cast<std::uint32_t>(order_.size());
-      order_.push_back(id);
-      added.push_back(id);
-      if (each.filler) {
-        // Under its node before that enters the model: no model signal of its own.
-        const std::uint32_t filler = NewRecord(id);
-        records_[filler].kind = Kind::Placeholder;
-        records_[filler].order = static_cast<std::uint32_t>(order_.size());
-        order_.push_back(filler);
-        AppendChild(id, filler);
-      }
+      const QByteArray name = std::move(names[i]);
+      const bool byName = each.key.isEmpty() && !each.name.isEmpty();
+      const std::uint32_t id = byName && name.size() <= UINT16_MAX
+                                   ? AddFolderRecord(adding, name, hashes[i], each.bytes, [&] { return each.name; })
+                                   : AddGivenRecord(adding, each);
+      Placed(adding, id, each.filler);
     }
   } catch (...) {
-    enter();
+    EndAdding(adding);
     throw;
   }
-  enter();
+  EndAdding(adding);
+}
+
+void QtTreeNodeCollection::AddFolders(const QString& relative, std::vector<NewFolderNode> nodes) {
+  std::size_t length = 0;
+  for (const NewFolderNode& node : nodes) {
+    length += static_cast<std::size_t>(node.name.size());
+  }
+  Adding adding = BeginAdding(relative, nodes.size(), length);
+  try {
+    for (const NewFolderNode& each : nodes) {
+      const auto nameText = [&] { return FileName::FromBytes(each.name.data(), each.name.size()); };
+      std::uint32_t id = kNone;
+      if (!each.name.isEmpty() && each.name.size() <= UINT16_MAX) {
+        const std::uint64_t hash = HashOf(u"/", HashOfName(each.name, adding.parentHash));
+        id = AddFolderRecord(adding, each.name, hash, each.Bytes(), nameText);
+      } else {
+        NewTreeNode given;
+        given.name = nameText();
+        given.bytes = each.Bytes();
+        id = AddGivenRecord(adding, given);
+      }
+      Placed(adding, id, each.filler);
+    }
+  } catch (...) {
+    EndAdding(adding);
+    throw;
+  }
+  EndAdding(adding);
 }
 
 TreeNode& QtTreeNodeCollection::Item(int index) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -41,6 +42,7 @@ class QtTreeNodeCollection : public QAbstractItemModel, public TreeNodeCollectio
                 const QString& text) override;
   // One insertion into the model for all the nodes, their placeholders already in place.
   void AddChildren(const QString& relative, std::vector<NewTreeNode> nodes) override;
+  void AddFolders(const QString& relative, std::vector<NewFolderNode> nodes) override;
   TreeNode& Item(int index) override;
   TreeNode& Item(const QString& key) override;
   void Remove(int index) override;
@@ -96,6 +98,26 @@ class QtTreeNodeCollection : public QAbstractItemModel, public TreeNodeCollectio
     QString note;
     QString description;
   };
+
+  // A run of children being added to one parent.
+  struct Adding {
+    std::uint32_t parent = kNone;
+    std::uint64_t parentHash = 0;
+    QString parentKey;
+    std::vector<std::uint32_t> added;  // in order, not yet in the model
+  };
+  // Finds the parent and makes room for `count` nodes whose names take `nameBytes` bytes.
+  Adding BeginAdding(const QString& relative, std::size_t count, std::size_t nameBytes);
+  // A folder node's record by its name's bytes and its key's hash; `nameText` makes the name's
+  // text where a key must be compared. Throws KeyError for a used key, adding nothing.
+  std::uint32_t AddFolderRecord(Adding& adding, QByteArrayView name, std::uint64_t hash, unsigned __int128 bytes,
+                                const std::function<QString()>& nameText);
+  // A node's record with its key and text kept beside it (made from its name where it has none).
+  std::uint32_t AddGivenRecord(Adding& adding, NewTreeNode& node);
+  // Puts record `id` in the adding order, with its placeholder where `filler`.
+  void Placed(Adding& adding, std::uint32_t id, bool filler);
+  // Enters the run's nodes into the model in one insertion.
+  void EndAdding(Adding& adding);
 
   // The node parts QtTreeNode reads and writes, by record id.
   int ChildCount(std::uint32_t id) const;

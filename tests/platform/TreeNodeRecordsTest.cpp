@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DisplayText.h"
+#include "FileName.h"
 #include "KeyError.h"
 #include "QtTreeView.h"
 
@@ -28,64 +29,89 @@ class TreeNodeRecords : public ::testing::Test {
     return node;
   }
 
+  struct Given {
+    QByteArray name;
+    unsigned __int128 bytes;
+    bool filler = false;
+  };
+  // Adds `given` below `relative` by their names as text (AddChildren) or as bytes
+  // (AddFolders): the two ways give the same nodes.
+  void AddBy(bool bytes, const QString& relative, const std::vector<Given>& given) {
+    if (!bytes) {
+      std::vector<NewTreeNode> batch;
+      for (const Given& each : given) {
+        batch.push_back(Folder(FileName::FromBytes(each.name), each.bytes, each.filler));
+      }
+      nodes.AddChildren(relative, std::move(batch));
+      return;
+    }
+    std::vector<NewFolderNode> batch;
+    for (const Given& each : given) {
+      batch.push_back({each.name, static_cast<std::uint64_t>(each.bytes), static_cast<std::uint64_t>(each.bytes >> 64),
+                       each.filler});
+    }
+    nodes.AddFolders(relative, std::move(batch));
+  }
+
   QtTreeView view;
   TreeNodeCollection& nodes = view.Nodes();
 };
 
 TEST_F(TreeNodeRecords, AFolderByNameAndSizeReadsAsIfGivenWhole) {
   const unsigned __int128 huge = (static_cast<unsigned __int128>(1) << 100) + 7;  // past 2^64
-  std::vector<NewTreeNode> batch;
-  batch.push_back(Folder("a", 1536, true));
-  batch.push_back(Folder("caf\xC3\xA9", 0));
-  batch.push_back(Folder(QStringLiteral("bad") + QChar(0xDCFF), 10));  // an undecodable byte
-  batch.push_back(Folder("huge", huge));
-  nodes.AddChildren("/r/", std::move(batch));
+  for (const bool bytes : {false, true}) {
+    SCOPED_TRACE(bytes ? "by bytes" : "by text");
+    nodes.Clear();
+    SetUp();
+    AddBy(bytes, "/r/", {{"a", 1536, true}, {"caf\xC3\xA9", 0}, {"bad\xFF", 10} /* an undecodable byte */, {"huge", huge}});
 
-  ASSERT_EQ(nodes.Count(), 6);
-  TreeNode& a = nodes.Item("/r/a/");
-  EXPECT_EQ(a.Key(), "/r/a/");
-  EXPECT_EQ(a.Text(), DisplayText::NodeText(u"a", 1536));
-  EXPECT_EQ(a.Tag(), "1536");
-  EXPECT_EQ(a.Bytes(), std::optional<unsigned __int128>(1536));
-  EXPECT_EQ(a.Index(), 2);
-  ASSERT_EQ(a.Children(), 1);
-  EXPECT_EQ(a.Child()->Text(), "FILLER");
-  EXPECT_EQ(a.Child()->Key(), "");
-  EXPECT_EQ(a.Child()->Index(), 3);
-  EXPECT_EQ(a.Next(), &nodes.Item(QString::fromUtf8("/r/caf\xC3\xA9/")));
-  EXPECT_EQ(nodes.Item(QString::fromUtf8("/r/caf\xC3\xA9/")).Tag(), "0");
-  // The key keeps the name's bytes; the shown text has U+FFFD for the undecodable one.
-  const QString bad = QStringLiteral("/r/bad") + QChar(0xDCFF) + '/';
-  EXPECT_EQ(nodes.Item(bad).Key(), bad);
-  EXPECT_TRUE(view.IndexOf(nodes.Item(bad)).data().toString().contains(QChar(0xFFFD)));
-  // Every digit of a size past 2^64.
-  EXPECT_EQ(nodes.Item("/r/huge/").Tag(), "1267650600228229401496703205383");
-  // The same node is the same object, however it is reached.
-  EXPECT_EQ(&nodes.Item(2), &a);
-  EXPECT_EQ(nodes.Item(1).Child(), &a);
-  EXPECT_EQ(view.NodeAt(view.IndexOf(a)), &a);
+    ASSERT_EQ(nodes.Count(), 6);
+    TreeNode& a = nodes.Item("/r/a/");
+    EXPECT_EQ(a.Key(), "/r/a/");
+    EXPECT_EQ(a.Text(), DisplayText::NodeText(u"a", 1536));
+    EXPECT_EQ(a.Tag(), "1536");
+    EXPECT_EQ(a.Bytes(), std::optional<unsigned __int128>(1536));
+    EXPECT_EQ(a.Index(), 2);
+    ASSERT_EQ(a.Children(), 1);
+    EXPECT_EQ(a.Child()->Text(), "FILLER");
+    EXPECT_EQ(a.Child()->Key(), "");
+    EXPECT_EQ(a.Child()->Index(), 3);
+    EXPECT_EQ(a.Next(), &nodes.Item(QString::fromUtf8("/r/caf\xC3\xA9/")));
+    EXPECT_EQ(nodes.Item(QString::fromUtf8("/r/caf\xC3\xA9/")).Tag(), "0");
+    // The key keeps the name's bytes; the shown text has U+FFFD for the undecodable one.
+    const QString bad = QStringLiteral("/r/bad") + QChar(0xDCFF) + '/';
+    EXPECT_EQ(nodes.Item(bad).Key(), bad);
+    EXPECT_TRUE(view.IndexOf(nodes.Item(bad)).data().toString().contains(QChar(0xFFFD)));
+    // Every digit of a size past 2^64.
+    EXPECT_EQ(nodes.Item("/r/huge/").Tag(), "1267650600228229401496703205383");
+    // The same node is the same object, however it is reached.
+    EXPECT_EQ(&nodes.Item(2), &a);
+    EXPECT_EQ(nodes.Item(1).Child(), &a);
+    EXPECT_EQ(view.NodeAt(view.IndexOf(a)), &a);
+  }
 }
 
 TEST_F(TreeNodeRecords, KeysMadeFromTheParentsAreFoundAndRefusedTwice) {
-  std::vector<NewTreeNode> first;
-  first.push_back(Folder("a", 1, true));
-  nodes.AddChildren("/r/", std::move(first));
-  nodes.Remove(nodes.Item("/r/a/").Child()->Index());
-  std::vector<NewTreeNode> deeper;
-  deeper.push_back(Folder("b", 1));
-  nodes.AddChildren("/r/a/", std::move(deeper));
-  EXPECT_EQ(nodes.Item("/r/a/b/").Key(), "/r/a/b/");
-  EXPECT_THROW(nodes.Item("/r/b/"), KeyError);
-  // A name already there, by name or by a whole key, stops the batch where it stands.
-  std::vector<NewTreeNode> again;
-  again.push_back(Folder("c", 1));
-  again.push_back(Folder("a", 2));
-  again.push_back(Folder("d", 1));
-  EXPECT_THROW(nodes.AddChildren("/r/", std::move(again)), KeyError);
-  EXPECT_EQ(nodes.Item(1).Children(), 2);
-  EXPECT_EQ(nodes.Item("/r/c/").Index(), 4);
-  EXPECT_THROW(nodes.Add("/r/", TreeRelationship::Child, "/r/c/", "c again"), KeyError);
-  EXPECT_EQ(nodes.Count(), 4);
+  for (const bool bytes : {false, true}) {
+    SCOPED_TRACE(bytes ? "by bytes" : "by text");
+    nodes.Clear();
+    SetUp();
+    AddBy(bytes, "/r/", {{"a", 1, true}});
+    nodes.Remove(nodes.Item("/r/a/").Child()->Index());
+    AddBy(bytes, "/r/a/", {{"b", 1}});
+    EXPECT_EQ(nodes.Item("/r/a/b/").Key(), "/r/a/b/");
+    EXPECT_THROW(nodes.Item("/r/b/"), KeyError);
+    // A name already there, by name or by a whole key, stops the batch where it stands.
+    EXPECT_THROW(AddBy(bytes, "/r/", {{"c", 1}, {"a", 2}, {"d", 1}}), KeyError);
+    EXPECT_EQ(nodes.Item(1).Children(), 2);
+    EXPECT_EQ(nodes.Item("/r/c/").Index(), 4);
+    EXPECT_THROW(nodes.Add("/r/", TreeRelationship::Child, "/r/c/", "c again"), KeyError);
+    EXPECT_EQ(nodes.Count(), 4);
+    nodes.Add("/r/", TreeRelationship::Child, "/r/given/", "given");
+    EXPECT_THROW(AddBy(bytes, "/r/", {{"given", 1}}), KeyError);
+    EXPECT_THROW(AddBy(bytes, "/q/", {{"e", 1}}), KeyError) << "a missing parent";
+    EXPECT_EQ(nodes.Count(), 5);
+  }
 }
 
 TEST_F(TreeNodeRecords, ATagOrTextSetLaterReplacesWhatWasMade) {
