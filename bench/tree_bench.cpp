@@ -79,6 +79,17 @@ long StatusKilobytes(const char* field) {
   return 0;
 }
 
+// Starts the peak resident memory (VmHWM) again from the resident memory now; without
+// /proc/self/clear_refs it stays the process's peak.
+void ResetPeak() {
+  const int file = ::open("/proc/self/clear_refs", O_WRONLY);
+  if (file >= 0) {
+    const ssize_t written = ::write(file, "5", 1);
+    static_cast<void>(written);
+    ::close(file);
+  }
+}
+
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
 int ScanAndFirstLevel(const QString& key) {
@@ -131,13 +142,18 @@ WideTimes Wide(const QString& key, bool sorts) {
   populater.SetBreakdownTargets(&list, &legend, FontSetup::DesignFamily());
   view.setCurrentIndex(view.IndexOf(view.Nodes().Item(1)));
   const long before = StatusKilobytes("VmRSS");
+  // The breakdown's own peak: the peak so far is kept, then the kernel's count starts again
+  // from the resident memory now (where it can).
+  const long peakBefore = StatusKilobytes("VmHWM");
+  ResetPeak();
   timer.restart();
   populater.GraphNode(view.Nodes().Item(1), picture);
   times.graph = Seconds(timer);
+  const long graphPeak = StatusKilobytes("VmHWM");
   // The whole process after the pick and the breakdown, before the bare loop below adds its own.
-  times.peakKb = StatusKilobytes("VmHWM");
-  std::printf("graphnode rows=%d legend=%d seconds=%.4f rss_kb_before=%ld rss_kb_after=%ld peak_kb=%ld\n",
-              list.ListItems().Count(), legend.ListCount(), times.graph, before, StatusKilobytes("VmRSS"),
+  times.peakKb = std::max(peakBefore, graphPeak);
+  std::printf("graphnode rows=%d legend=%d seconds=%.4f rss_kb_before=%ld rss_kb_after=%ld graph_peak_kb=%ld peak_kb=%ld\n",
+              list.ListItems().Count(), legend.ListCount(), times.graph, before, StatusKilobytes("VmRSS"), graphPeak,
               times.peakKb);
 
   // The same rows added to a plain QTreeWidget, with none of the program's logic.

@@ -1,6 +1,8 @@
 #include "LargestFilesCache.h"
 
-#include <QMetaObject>
+LargestFilesCache::LargestFilesCache(QObject* parent) : QObject(parent) {
+  connect(this, &LargestFilesCache::Listed, this, &LargestFilesCache::TakeListed, Qt::QueuedConnection);
+}
 
 LargestFilesCache::~LargestFilesCache() { StopAll(); }
 
@@ -15,26 +17,40 @@ const LargestFiles* LargestFilesCache::Find(const QString& key, DirectoryLister&
   const int job = nextJob_++;
   auto stop = std::make_shared<std::atomic<bool>>(false);
   const std::uint64_t generation = generation_;
-  std::thread thread([this, job, key, generation, stop, &lister, elsewhere = std::move(elsewhere)]() mutable {
+  std::thread thread([this, job, key, stop, &lister, elsewhere = std::move(elsewhere)]() mutable {
     LargestFiles files = LargestFiles::Read(lister, key, std::move(elsewhere), LargestFiles::kShown, stop.get());
-    // The cache joins this thread before it is destroyed, so it is there to post to; a post
-    // not delivered before it is gone is dropped with it. A stopped listing is posted too,
-    // so that its thread is joined.
-    QMetaObject::invokeMethod(
-        this,
-        [this, job, key, generation, files = std::move(files)]() mutable {
-          Finish(job, key, generation, std::move(files));
-        },
-        Qt::QueuedConnection);
+    // The cache joins this thread before it is destroyed, so it is there to signal; a signal
+    // not delivered before it is gone is dropped with it. A stopped listing is handed over
+    // too, so that its thread is joined.
+    {
+      const std::lock_guard<std::mutex> lock(doneLock_);
+      done_.emplace_back(job, std::move(files));
+    }
+    emit Listed();
   });
-  jobs_.emplace(job, Job{std::move(thread), std::move(stop)});
+  jobs_.emplace(job, Job{std::move(thread), std::move(stop), key, generation});
   running_.insert(key, job);
   return nullptr;
 }
 
+void LargestFilesCache::TakeListed() {
+  std::vector<std::pair<int, LargestFiles>> done;
+  {
+    const std::lock_guard<std::mutex> lock(doneLock_);
+    done.swap(done_);
+  }
+  for (auto& [job, files] : done) {
+    const auto found = jobs_.find(job);
+    if (found != jobs_.end()) {
+      const QString key = found->second.key;  // Finish lets the job go
+      Finish(job, key, found->second.generation, std::move(files));
+    }
+  }
+}
+
 void LargestFilesCache::Finish(int job, const QString& key, std::uint64_t generation, LargestFiles files) {
   if (const auto found = jobs_.find(job); found != jobs_.end()) {
-    found->second.thread.join();  // it has posted its result: it ends at once
+    found->second.thread.join();  // it has handed its result over: it ends at once
     jobs_.erase(found);
   }
   if (generation != generation_) {

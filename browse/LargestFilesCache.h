@@ -7,7 +7,9 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DirectoryLister.h"
@@ -20,7 +22,7 @@ class LargestFilesCache : public QObject {
   Q_OBJECT
 
  public:
-  explicit LargestFilesCache(QObject* parent = nullptr) : QObject(parent) {}
+  explicit LargestFilesCache(QObject* parent = nullptr);
   // Stops the listings still running and waits for them.
   ~LargestFilesCache() override;
   LargestFilesCache(const LargestFilesCache&) = delete;
@@ -35,12 +37,18 @@ class LargestFilesCache : public QObject {
  signals:
   // The listing of `key` is made (on the thread the cache lives on).
   void Ready(const QString& key);
+  // A listing's thread has put its result in done_ (emitted there, taken here).
+  void Listed();
 
  private:
   struct Job {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> stop;
+    QString key;
+    std::uint64_t generation = 0;
   };
+  // Takes the results the listings' threads have left, each to Finish.
+  void TakeListed();
   void Finish(int job, const QString& key, std::uint64_t generation, LargestFiles files);
   void StopAll();
 
@@ -49,4 +57,8 @@ class LargestFilesCache : public QObject {
   std::map<int, Job> jobs_;
   int nextJob_ = 0;
   std::uint64_t generation_ = 0;
+  // Results pass from the listings' threads under this lock, and only a signal without
+  // arguments goes through the event queue.
+  std::mutex doneLock_;
+  std::vector<std::pair<int, LargestFiles>> done_;
 };

@@ -12,18 +12,16 @@
 
 #include "DrawingSurface.h"
 #include "DisplayText.h"
+#include "ListItemCollection.h"
+#include "PackedRows.h"
+#include "PackedSections.h"
+#include "SizeSort.h"
 #include "ListView.h"
 #include "TextList.h"
 #include "cNodePopulater.h"
 #include "cPieChart.h"
 
 namespace {
-// A share of nothing is no share: a folder measured after the scan can sit below a parent or
-// root of 0 bytes, and the list never shows an infinite or undefined share.
-double Share(double size, double of) {
-  const double share = of != 0 ? size / of : 0;
-  return std::isfinite(share) ? share : 0;
-}
 // A Tag as a number. Tags are whole-number decimal texts: their digits are read directly (a
 // value below 2^64 is exact there, and its conversion rounds as the text's would); any other
 // text is read the general way.
@@ -99,37 +97,6 @@ struct Details {
   }
 };
 
-// One small record a row, in the order of `sections`: the list writes a row's number texts
-// when it shows the row.
-std::vector<ListRow> RowsOf(cSections& sections, const QString& parentKey, double selectedSize, double rootSize,
-                            const Details& details) {
-  std::vector<ListRow> rows;
-  rows.reserve(static_cast<std::size_t>(sections.Count()));
-  for (const std::shared_ptr<cSection>& s : sections) {
-    ListRow& row = rows.emplace_back();
-    row.key = s->Key();
-    row.text = s->Text();
-    row.size = s->Size();
-    row.shares = {Share(s->Size(), selectedSize), Share(s->Size(), rootSize)};
-    if (s->Key() == parentKey) {
-      row.name = s->Text();  // the loose files' row names no folder of the key
-    }
-    if (const auto found = details.byKey.constFind(s->Key()); found != details.byKey.constEnd()) {
-      row.exactBytes = found->first;
-      row.note = found->second;
-    }
-  }
-  return rows;
-}
-
-// The slice text of a folder: its last name, isolated, as shown.
-QString SliceText(QStringView name) {
-  QString text;
-  text.reserve(name.size() + 2);
-  DisplayText::AppendIsolatedName(text, name);
-  return text;
-}
-
 // A node's size as a number and as the exact whole number, read as integers where the node
 // keeps its Tag as one.
 double SizeOf(const TreeNode& node) {
@@ -175,11 +142,20 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
   chart.SetLegend(legend_);
   // Folder keys tell letter case apart, so case twins each get their slice.
   chart.SetSections(std::make_shared<cSections>(KeyCompare::Exact));
-  cSections& sections = *chart.Sections();
   Canvas.SetFontSize(9);
   Canvas.SetFontName(fontName_);
 
-  sections.Reserve(N.Children() + 1);
+  // One slice a size and an entry: the entry's text (the name, isolated, so that the row,
+  // the legend line and the label keep their order), its name and, where the rows' rule
+  // would not make it, its key. Texts are made from these when shown.
+  const QString parentKey = N.Key();
+  PackedRows rows;
+  rows.keyPrefix = parentKey;
+  PackedSections slices;
+  const int children = N.Children();
+  slices.sections.reserve(static_cast<std::size_t>(children) + 1);
+  rows.texts.Reserve(children + 1, static_cast<qsizetype>(children) * 12);
+  rows.names.Reserve(children + 1, static_cast<qsizetype>(children) * 10);
   double childTotal = 0;
   bool added = false;
   Details details;
@@ -194,23 +170,35 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
     if (size != 0) {
       const ByteTotal exact = child.bytes ? *child.bytes : ExactTag(child.tag);
       exactChildren += exact;
+      const auto entry = static_cast<std::uint32_t>(rows.texts.Count());
+      rows.texts.AppendWritten([&child](QString& chars) { DisplayText::AppendIsolatedName(chars, child.name); });
+      rows.names.Append(child.name);
+      if (!rows.KeyIs(entry, child.key)) {
+        rows.keys.emplace(entry, child.key);
+      }
       if (Details::Needed(size, exact, child.note)) {
         details.byKey.insert(child.key, {exact, child.note});
+        rows.details.emplace(entry, PackedRows::Detail{exact, child.note});
       }
-      // Isolated, so that the row, the legend line and the label keep their order.
       // A folder's children have distinct keys, none its own.
-      sections.AddUnique(size, -1, SliceText(child.name), child.key);
+      slices.sections.push_back({size, entry});
       added = true;
     }
   });
   const ByteTotal exactFolder = ExactOf(N);
-  details.byKey.insert(N.Key(), {exactFolder - std::min(exactFolder, exactChildren), QString()});
+  const ByteTotal exactLoose = exactFolder - std::min(exactFolder, exactChildren);
+  details.byKey.insert(parentKey, {exactLoose, QString()});
   details.all = std::max(exactFolder, exactChildren);
   // Only a positive remainder is loose files: a folder measured after the scan can make the
   // children outweigh the parent's scanned size.
   const double looseFiles = SizeOf(N) - childTotal;
   if (looseFiles > 0) {
-    sections.AddUnique(looseFiles, -1, QStringLiteral("ファイル"), N.Key());
+    const auto entry = static_cast<std::uint32_t>(rows.texts.Count());
+    rows.texts.Append(u"ファイル");
+    rows.names.Append(QStringView());  // sorted by its text: it names no folder of the key
+    rows.keys.emplace(entry, parentKey);
+    rows.details.emplace(entry, PackedRows::Detail{exactLoose, QString()});
+    slices.sections.push_back({looseFiles, entry});
     added = true;
   }
 
@@ -218,18 +206,37 @@ void cNodePopulater::GraphNode(TreeNode& N, DrawingSurface& Canvas) {
     ShowNothing(N, Canvas);
     return;
   }
+  // The list and the legend keep the packs: only their texts, not the room reserved.
+  rows.texts.Squeeze();
+  rows.names.Squeeze();
 
-  sections.Sort(1);
+  // The sort of cSections::Sort(1), on the compact slices: ties end as there.
+  std::vector<PackedSections::Section>& sorted = slices.sections;
+  SizeSort::Sort(
+      1, static_cast<int>(sorted.size()), [&](int i) { return sorted[static_cast<std::size_t>(i - 1)].size; },
+      [&](int i, int j) { std::swap(sorted[static_cast<std::size_t>(i - 1)], sorted[static_cast<std::size_t>(j - 1)]); });
   TreeNode* selected = oTreeView_->SelectedItem();
   const double selectedSize = SizeOf(selected != nullptr ? *selected : N);
   const double rootSize = SizeOf(oTreeView_->Nodes().Item(1));
+  // The chart reads the same texts and keys as the rows: the packs are shared, not copied.
+  slices.texts = rows.texts;
+  PackedRows keys;
+  keys.keyPrefix = parentKey;
+  keys.names = rows.names;
+  keys.keys = rows.keys;
+  slices.keyOf = [&keys](std::uint32_t entry) { return keys.KeyOf(entry); };
   if (lvwFolders_ != nullptr) {
-    ListItemCollection& rows = lvwFolders_->ListItems();
-    rows.Clear();
+    rows.of = {selectedSize, rootSize};  // the shares of the selected folder and of the root
+    rows.rows.reserve(sorted.size());
+    for (const PackedSections::Section& slice : sorted) {
+      rows.rows.push_back({slice.entry, slice.size});
+    }
+    ListItemCollection& list = lvwFolders_->ListItems();
+    list.Clear();
     // The keys are one folder's children and the folder itself, so none repeats.
-    rows.AddUniqueRows(RowsOf(sections, N.Key(), selectedSize, rootSize, details));
+    list.AddPackedRows(std::move(rows));
   }
   const QString note = N.Note();
   chart.SetDetails([&details, &note](PieMap& map) { details.Fill(map, note); });
-  chart.Draw();
+  chart.Draw(slices);
 }

@@ -51,41 +51,69 @@ TextList* cPieChart::Legend() const { return legend_; }
 
 void cPieChart::Draw() {
   const std::shared_ptr<cSections> sections = Sections();
-  const int count = sections->Count();
-  std::vector<double> fraction(static_cast<std::size_t>(count) + 1, 0.0);
-  double total = 0;
+  std::vector<double> sizes;
+  sizes.reserve(static_cast<std::size_t>(sections->Count()));
   for (const std::shared_ptr<cSection>& section : *sections) {
-    total += section->Size();
+    sizes.push_back(section->Size());
+  }
+  double total = 0;
+  Frame frame;
+  if (!Begin(sizes, total, frame)) {
+    return;
+  }
+  const Gathering gathering = Gather(sizes, total);
+  for (const std::size_t at : gathering.largest) {
+    const int position = gathering.positions[at];
+    const cSection& section = *sections->Item(position);
+    gathered_.push_back({section.Text(), section.Key(), section.Size(), section.Size() / total});
+  }
+  QStringList others;  // the gathered sections' texts, for the legend
+  others.reserve(static_cast<qsizetype>(gathering.positions.size()));
+  for (const int position : gathering.positions) {
+    others.append(sections->Item(position)->Text());
+  }
+  sections->RemovePositions(gathering.positions);
+  Finish(*sections, total, frame, gathering, [&] { ListOtherSections(others); });
+}
+
+bool cPieChart::Begin(const std::vector<double>& sizes, double& total, Frame& frame) {
+  total = 0;
+  for (const double size : sizes) {
+    total += size;
   }
   // Nothing to divide: leave the surface, the legend and the list as they are.
-  if (count == 0 || !(total > 0) || !std::isfinite(total)) {
-    return;
+  if (sizes.empty() || !(total > 0) || !std::isfinite(total)) {
+    return false;
   }
   if (canvas_ == nullptr) {
     throw std::logic_error("cPieChart::Draw needs a canvas");
   }
-  std::size_t at = 1;
-  for (const std::shared_ptr<cSection>& section : *sections) {
-    fraction[at++] = section->Size() / total;
-  }
   if (legend_ != nullptr) {
     legend_->Clear();
   }
-  const Frame frame = FrameOfCanvas();
+  frame = FrameOfCanvas();
   canvas_->Cls();
   map_ = PieMap{};
   gathered_.clear();
   gatheredCount_ = 0;
-  GroupSmallSections(*sections, fraction);
+  return true;
+}
 
-  std::vector<SliceAngles> angles(static_cast<std::size_t>(sections->Count()) + 1);
-  if (sections->Count() == 1) {
-    DrawWhole(*sections->Item(1), frame);
-  } else {
-    DrawSlices(*sections, total, frame, angles);
+void cPieChart::Finish(cSections& sections, double total, const Frame& frame, const Gathering& gathering,
+                       const std::function<void()>& listOthers) {
+  gatheredCount_ = static_cast<int>(gathering.positions.size());
+  if (!gathering.positions.empty()) {
+    sections.Add(gathering.size, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"), QString());
+    listOthers();
   }
-  MapSlices(*sections, total, frame, angles);
-  DrawLabels(*sections, frame, angles);
+  std::vector<SliceAngles> angles(static_cast<std::size_t>(sections.Count()) + 1);
+  if (sections.Count() == 1) {
+    DrawWhole(*sections.Item(1), frame);
+  } else {
+    DrawSlices(sections, total, frame, angles);
+  }
+  MapSlices(sections, total, frame, angles);
+  DrawLabels(sections, frame, angles);
   if (details_) {
     details_(map_);
   }
@@ -101,52 +129,6 @@ cPieChart::Frame cPieChart::FrameOfCanvas() const {
   frame.halfAxes.X = Nearest::Int16(static_cast<long double>(frame.centre.X) * kPieShare);
   frame.halfAxes.Y = Nearest::Int16(static_cast<long double>(frame.centre.Y) * kPieShare);
   return frame;
-}
-
-// Walks from the last section down, so removing one keeps the positions still to visit and
-// fraction(i) always belongs to section i.
-void cPieChart::GroupSmallSections(cSections& sections, const std::vector<double>& fraction) {
-  double otherSize = 0;
-  const double limit = kSmallShare;
-  const int small = static_cast<int>(std::count_if(fraction.begin() + 1, fraction.end(),
-                                                   [limit](double f) { return f < limit; }));
-  QStringList others;  // the grouped sections' texts, for the legend
-  others.reserve(small);
-  gathered_.reserve(static_cast<std::size_t>(std::min(small, 2 * PieMap::kMembersKept)));
-  gatheredCount_ = small;
-  // Removed together after the walk: the same list as removing each when visited, since the
-  // walk never looks at a position above the one it visits.
-  std::vector<int> grouped;
-  grouped.reserve(static_cast<std::size_t>(small));
-  for (int i = sections.Count(); i >= 1; --i) {
-    const double f = fraction[static_cast<std::size_t>(i)];
-    if (f < limit) {
-      const cSection& section = *sections.Item(i);
-      others.append(section.Text());
-      // Only the largest members are kept for the map: pruned whenever twice as many wait.
-      gathered_.push_back({section.Text(), section.Key(), section.Size(), f});
-      if (gathered_.size() >= 2 * static_cast<std::size_t>(PieMap::kMembersKept)) {
-        KeepLargestMembers();
-      }
-      otherSize += section.Size();
-      grouped.push_back(i);
-    }
-  }
-  sections.RemovePositions(std::move(grouped));
-  if (!others.isEmpty()) {
-    sections.Add(otherSize, static_cast<std::int32_t>(kOtherColor), QStringLiteral("その他"),
-                 QString());
-    ListOtherSections(others);
-  }
-}
-
-void cPieChart::KeepLargestMembers() {
-  // Stable, so that equal sizes keep their gathering order across prunings.
-  std::stable_sort(gathered_.begin(), gathered_.end(),
-                   [](const PieMap::Member& a, const PieMap::Member& b) { return a.Size > b.Size; });
-  if (gathered_.size() > static_cast<std::size_t>(PieMap::kMembersKept)) {
-    gathered_.resize(static_cast<std::size_t>(PieMap::kMembersKept));
-  }
 }
 
 void cPieChart::DrawWhole(const cSection& section, const Frame& frame) {
@@ -259,12 +241,4 @@ QRect cPieChart::DrawLabel(QString text, std::int16_t x, std::int16_t y) {
   canvas_->SetCurrentY(Nearest::Saturate16(top));
   canvas_->Print(text);
   return QRect(QPoint(left - 3, top - 3), QPoint(left + w + 3, top + h + 3));
-}
-
-void cPieChart::ListOtherSections(const QStringList& others) {
-  if (legend_ != nullptr) {
-    // One batch: a folder of many small subfolders gives as many lines, each joined only
-    // when the legend shows it.
-    legend_->AddPrefixed(DisplayText::kOtherPrefix, others);
-  }
 }

@@ -10,6 +10,7 @@
 
 #include "DrawingSurface.h"
 #include "OleColor.h"
+#include "PackedSections.h"
 #include "PieMap.h"
 #include "TextList.h"
 #include "cSections.h"
@@ -62,6 +63,12 @@ class cPieChart {
   // sections or the surface pass to the caller; what was drawn until then stays. A finished
   // drawing hands its map to the surface (DrawingSurface::SetPieMap).
   void Draw();
+  // Draws `packed` as Draw draws a Sections() that holds the same sections (colour -1, the
+  // text and key of each entry), and leaves Sections() as that Draw does: the sections not
+  // gathered, in their order, then "その他". The legend gets the gathered sections' lines as
+  // entries of the pack (TextList::AddPrefixed). Sections() is replaced by a list of the same
+  // key comparison.
+  void Draw(const PackedSections& packed);
   // The map of the last finished Draw (empty before).
   const PieMap& Map() const { return map_; }
 
@@ -77,8 +84,24 @@ class cPieChart {
   enum class SliceForm { Wedge, Whole, Hidden };
   static SliceForm FormOf(const SliceAngles& slice, ChartPoint ps, ChartPoint pe, const Frame& frame);
 
+  // The sections below kSmallShare of `total`, from the last position to the first (1-based),
+  // their sizes added in that order, and the kMembersKept largest of them (indices into
+  // `positions`, largest first, equal sizes in gathering order).
+  struct Gathering {
+    std::vector<int> positions;
+    double size = 0;
+    std::vector<std::size_t> largest;
+  };
+  static Gathering Gather(const std::vector<double>& sizes, double total);
+
+  // What both Draws do before gathering: false when there is nothing to divide (`total`
+  // not positive and finite), else the legend emptied, the surface cleared, the map reset.
+  bool Begin(const std::vector<double>& sizes, double& total, Frame& frame);
+  // What both Draws do after gathering into `sections`: "その他" appended, the slices, the
+  // map and the labels drawn; `listOthers` writes the gathered sections' legend lines.
+  void Finish(cSections& sections, double total, const Frame& frame, const Gathering& gathering,
+              const std::function<void()>& listOthers);
   Frame FrameOfCanvas() const;
-  void GroupSmallSections(cSections& sections, const std::vector<double>& fraction);
   void DrawWhole(const cSection& section, const Frame& frame);
   void DrawSlices(cSections& sections, double total, const Frame& frame,
                   std::vector<SliceAngles>& angles);
@@ -93,11 +116,9 @@ class cPieChart {
   // A framed light box with `text` centred on (x, y); returns the box, frame included.
   QRect DrawLabel(QString text, std::int16_t x, std::int16_t y);
   // One "Other - " legend line per text of `others` (the texts of the grouped sections, in
-  // the order they were gathered).
+  // the order they were gathered), or per entry of `texts` at `entries`.
   void ListOtherSections(const QStringList& others);
-  // The largest kMembersKept of `gathered_` first, largest first, equal sizes in gathering
-  // order; the rest are dropped.
-  void KeepLargestMembers();
+  void ListOtherSections(const TextPack& texts, const std::vector<std::uint32_t>& entries);
 
   std::array<OleColor, 3> palette_;
   std::shared_ptr<cSections> sections_;
@@ -105,6 +126,6 @@ class cPieChart {
   TextList* legend_ = nullptr;
   std::function<void(PieMap& map)> details_;
   PieMap map_;
-  std::vector<PieMap::Member> gathered_;  // the largest sections grouped by the running Draw
-  int gatheredCount_ = 0;                  // how many it grouped
+  std::vector<PieMap::Member> gathered_;  // the largest sections gathered by the running Draw
+  int gatheredCount_ = 0;                  // how many it gathered
 };

@@ -34,7 +34,6 @@ void cPieChart::MapSlices(cSections& sections, double total, const Frame& frame,
   }
   // "その他" is the last slice whenever sections were gathered.
   if (!gathered_.empty() && !map_.Slices.empty()) {
-    KeepLargestMembers();
     map_.Slices.back().Members = std::move(gathered_);
     map_.Slices.back().MemberCount = gatheredCount_;
     gathered_.clear();

@@ -54,10 +54,6 @@ class cSections {
   auto end() { return colSections.end(); }
 
  private:
-  void SortRange(int lFirst, int lLast);
-  // One partition pass over lFirst..lLast; leaves the scan positions in i and j.
-  void Partition(int lFirst, int lLast, int& i, int& j);
-  void Exchange(int i, int j);
   // The record at a position, without a share of its ownership: the sort reads it often.
   cSection& At(int position) const;
 

@@ -48,6 +48,13 @@ class FolderStep {
                      const OnPath& onPath);
 
   const FolderListing& Subfolders() const { return listing_; }
+  // Frees the listing's buffers once a wide folder has made them far larger than most
+  // folders need: kept, one folder's 100,000 entries would stay for the rest of the scan.
+  void ReleaseWideListing() {
+    if (listing_.entries.capacity() > kKeptEntries || listing_.names.capacity() > kKeptNameBytes) {
+      listing_ = FolderListing();
+    }
+  }
   // The ids this walking thread gives the folders it finds.
   ScanContext::IdBlock ids;
   const FolderIdentity& Identity() const { return identity_; }
@@ -58,6 +65,9 @@ class FolderStep {
   // Hard links are handed to the scan in batches of this many, so its shared table is
   // locked once a batch rather than once a link.
   static constexpr std::size_t kHardLinksHeld = 4096;
+  // Listing buffers up to this size stay for the next folder (128 KiB of entries).
+  static constexpr std::size_t kKeptEntries = 4096;
+  static constexpr std::size_t kKeptNameBytes = 128 * 1024;
 
   ScanContext& context_;
   SlotCounters& counters_;

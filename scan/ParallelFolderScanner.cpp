@@ -122,6 +122,8 @@ ScanOutcome ParallelFolderScanner::Scan(const QString& rootKey, FolderInfo& reco
   std::atomic<bool> ownStop{false};
   std::atomic<bool>& stop = stop_ != nullptr ? *stop_ : ownStop;
   const ScanOutcome outcome = Walk(rootKey, records, stop, budget, threads, bound);
+  // The walk's nodes and listings are freed by now, but where the workers allocated them.
+  policy_.ReleaseFreeMemory();
   if (outcome == ScanOutcome::Completed) {
     CheckRoot(rootKey, records);
   }

@@ -52,17 +52,25 @@ class ScanContext {
   bool Stopping() const { return stop.load(std::memory_order_relaxed); }
   std::uint32_t NewId() { return nextId_.fetch_add(1, std::memory_order_relaxed); }
   // Ids handed to one walking thread a block at a time, so that a folder's id takes no add
-  // on a line every thread writes; a scan leaves at most a block a thread unused.
+  // on a line every thread writes.
   struct IdBlock {
     std::uint32_t next = 0;
     std::uint32_t end = 0;
   };
-  std::uint32_t NewId(IdBlock& block) {
-    if (block.next == block.end) {
+  // `count` ids in a row, the first returned: a run of the subfolders of one folder. A long
+  // run takes ids of its own; a short one that does not fit in what is left of the block
+  // leaves that rest unused (less than kShortRun ids).
+  std::uint32_t NewIds(IdBlock& block, std::uint32_t count) {
+    if (count >= kShortRun) {
+      return nextId_.fetch_add(count, std::memory_order_relaxed);
+    }
+    if (block.end - block.next < count) {
       block.next = nextId_.fetch_add(kIdBlock, std::memory_order_relaxed);
       block.end = block.next + kIdBlock;
     }
-    return block.next++;
+    const std::uint32_t first = block.next;
+    block.next += count;
+    return first;
   }
   // From any thread, once nothing else reads or writes `node`: the calling thread stores its
   // record and frees it. A folder completes only
@@ -84,6 +92,7 @@ class ScanContext {
   std::vector<SlotCounters> slots_;
   ScanCounters counters_;
   static constexpr std::uint32_t kIdBlock = 256;
+  static constexpr std::uint32_t kShortRun = kIdBlock / 8;
   // Each on a line of its own: every walking thread writes the first once a folder.
   alignas(64) std::atomic<ScanNode*> completed_{nullptr};
   alignas(64) std::atomic<std::uint32_t> nextId_{0};

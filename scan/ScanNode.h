@@ -7,6 +7,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "DirectoryLister.h"
 #include "FolderInfo.h"
@@ -86,3 +87,21 @@ struct ScanNode {
   std::uint8_t flags = 0;            // FolderInfo::Flag
 };
 static_assert(sizeof(ScanNode) <= 168, "a node of the walk takes no padding");
+
+// The subfolders of one listed folder whose nodes are not made yet: their names, their ids
+// (from `firstId` on, in listing order) and the folder's descriptor, which they are opened
+// from. A node is made only as a worker takes its folder, so that a folder of 100,000
+// subfolders costs their names while they wait, not 100,000 nodes. Freed with the last node
+// made from it.
+struct ScanBatch {
+  ScanNode* parent = nullptr;
+  std::shared_ptr<HeldFolder> folder;
+  std::vector<char> names;             // each followed by a NUL
+  std::vector<std::uint32_t> offsets;  // of each name in `names`, and one past the last
+  std::uint32_t firstId = 0;
+  std::atomic<std::uint32_t> left{0};  // nodes still to be made
+
+  std::uint32_t Count() const { return static_cast<std::uint32_t>(offsets.size() - 1); }
+  const char* Name(std::uint32_t index) const { return names.data() + offsets[index]; }
+  std::size_t Length(std::uint32_t index) const { return offsets[index + 1] - offsets[index] - 1; }
+};

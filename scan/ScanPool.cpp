@@ -44,12 +44,20 @@ ScanPool::~ScanPool() {
   // A scan that failed leaves folders it never finished: those waiting on the stack and
   // the folders above them. Freeing them gives back the descriptors they keep open.
   std::unordered_set<ScanNode*> left;
-  const auto gather = [&](const std::vector<ScanNode*>& nodes) {
-    for (ScanNode* node : nodes) {
-      for (ScanNode* at = node; at != nullptr && at != root_; at = at->parent) {
-        if (!left.insert(at).second) {
-          break;
-        }
+  std::unordered_set<ScanBatch*> batches;
+  const auto gatherUp = [&](ScanNode* node) {
+    for (ScanNode* at = node; at != nullptr && at != root_; at = at->parent) {
+      if (!left.insert(at).second) {
+        break;
+      }
+    }
+  };
+  const auto gather = [&](const std::vector<Waiting>& work) {
+    for (const Waiting& each : work) {
+      if (each.batch == nullptr) {
+        gatherUp(each.node);
+      } else if (batches.insert(each.batch).second) {
+        gatherUp(each.batch->parent);
       }
     }
   };
@@ -57,6 +65,9 @@ ScanPool::~ScanPool() {
   // And those a worker still held, or was reading, when the scan failed.
   for (const Local& each : locals_) {
     gather(each.nodes);
+  }
+  for (ScanBatch* batch : batches) {
+    delete batch;
   }
   for (ScanNode* node : left) {
     delete node;
@@ -66,9 +77,72 @@ ScanPool::~ScanPool() {
   }
 }
 
-void ScanPool::KeepForTheEnd(Local& own, ScanNode* node) {
+void ScanPool::KeepForTheEnd(Local& own, const Waiting& work) {
   std::lock_guard<std::mutex> lock(mutex_);
-  own.nodes.push_back(node);
+  own.nodes.push_back(work);
+}
+
+std::size_t ScanPool::Folders(const std::vector<Waiting>& work) {
+  std::size_t folders = 0;
+  for (const Waiting& each : work) {
+    folders += each.count;
+  }
+  return folders;
+}
+
+void ScanPool::TakeBottom(std::vector<Waiting>& from, std::size_t folders, std::vector<Waiting>& to) {
+  to.clear();
+  std::size_t whole = 0;
+  std::size_t taken = 0;
+  while (whole < from.size() && taken + from[whole].count <= folders) {
+    taken += from[whole++].count;
+  }
+  to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(whole));
+  const std::size_t rest = folders - taken;
+  if (rest > 0 && whole < from.size()) {
+    // A batch split in two: its last folders are those it would give out last.
+    Waiting& split = from[whole];
+    const auto part = static_cast<std::uint32_t>(rest);
+    to.push_back(Waiting{split.batch, nullptr, split.first + split.count - part, part});
+    split.count -= part;
+  }
+  from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(whole));
+}
+
+ScanPool::Waiting ScanPool::TakeTop(std::vector<Waiting>& from) {
+  Waiting& top = from.back();
+  if (top.count > 1) {
+    const Waiting one{top.batch, nullptr, top.first, 1};
+    ++top.first;
+    --top.count;
+    return one;
+  }
+  const Waiting one = top;
+  from.pop_back();
+  return one;
+}
+
+ScanNode* ScanPool::MakeNode(const Waiting& work) {
+  if (work.batch == nullptr) {
+    return work.node;
+  }
+  ScanBatch& batch = *work.batch;
+  auto node = std::make_unique<ScanNode>();
+  node->parent = batch.parent;
+  node->name.assign(batch.Name(work.first), batch.Length(work.first));
+  node->id = batch.firstId + work.first;
+  if (const auto* mounts = static_cast<const MountNode*>(batch.parent->mounts)) {
+    const auto at = mounts->children.find(QByteArray::fromStdString(node->name));
+    if (at != mounts->children.end()) {
+      node->mounts = at->second.get();
+      node->foreign = at->second->foreign;
+    }
+  }
+  node->parentFolder = batch.folder;
+  if (batch.left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete &batch;
+  }
+  return node.release();
 }
 
 void ScanPool::Start(const QString& rootKey) {
@@ -76,16 +150,16 @@ void ScanPool::Start(const QString& rootKey) {
   auto root = std::make_unique<ScanNode>();
   root->name = rootKey_.toStdString();
   root->id = context_.NewId();
-  Push({root.get()});
+  Push({Waiting{nullptr, root.get(), 0, 1}});
   root_ = root.release();
 }
 
-void ScanPool::Push(const std::vector<ScanNode*>& nodes) {
+void ScanPool::Push(const std::vector<Waiting>& work) {
   std::size_t wake = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stack_.insert(stack_.end(), nodes.rbegin(), nodes.rend());
-    wake = std::min(nodes.size(), idle_);
+    stack_.insert(stack_.end(), work.rbegin(), work.rend());
+    wake = std::min(Folders(work), idle_);
   }
   // Wake only as many idle workers as there is new work for.
   for (std::size_t i = 0; i < wake; ++i) {
@@ -99,12 +173,10 @@ void ScanPool::Rebalance(int workers) {
       continue;  // a worker between folders shares by itself
     }
     Local& other = locals_[static_cast<std::size_t>(slot)];
-    std::vector<ScanNode*> taken;
+    std::vector<Waiting> taken;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      const auto share = static_cast<std::ptrdiff_t>((other.nodes.size() + 1) / 2);
-      taken.assign(other.nodes.begin(), other.nodes.begin() + share);
-      other.nodes.erase(other.nodes.begin(), other.nodes.begin() + share);
+      TakeBottom(other.nodes, (Folders(other.nodes) + 1) / 2, taken);
     }
     if (!taken.empty()) {
       Push(taken);
@@ -164,16 +236,14 @@ void ScanPool::Work(const std::function<void()>* tick, bool last, int slot) {
 
 bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) {
   FolderStep step(context_, slot);
-  std::vector<ScanNode*> children;
   Local& own = locals_[static_cast<std::size_t>(slot)];
-  std::vector<ScanNode*>& local = own.nodes;
+  std::vector<Waiting>& local = own.nodes;
   int completed = 0;  // folders since the calling thread was last woken
   for (;;) {
-    ScanNode* node = nullptr;
+    Waiting work;
     std::unique_lock<std::mutex> lock(mutex_);
     if (!local.empty()) {
-      node = local.back();
-      local.pop_back();
+      work = TakeTop(local);
       lock.unlock();
     } else {
       ++idle_;
@@ -186,43 +256,56 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
         step.FlushHardLinks();
         return true;
       }
-      node = stack_.back();
-      stack_.pop_back();
+      work = TakeTop(stack_);
       lock.unlock();
     }
+    ScanNode* node = work.node;
+    ScanBatch* batch = nullptr;
+    // What goes back when the step fails: the node once it is made, else the folder's place
+    // in its batch.
+    const auto back = [&] { return node != nullptr ? Waiting{nullptr, node, 0, 1} : work; };
     try {
-      ListFolder(*node, step, children);
+      node = MakeNode(work);
+      batch = ListFolder(*node, step);
     } catch (const std::bad_alloc&) {
       if (last) {
-        KeepForTheEnd(own, node);
+        KeepForTheEnd(own, back());
         throw;
       }
       // This worker stops; its folders go back to the others (the folder is read again).
       memoryShort_.store(true, std::memory_order_relaxed);
-      std::vector<ScanNode*> back;
+      std::vector<Waiting> rest;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        back.swap(local);
+        rest.swap(local);
       }
-      back.push_back(node);
-      Push(back);
+      rest.push_back(back());
+      Push(rest);
       step.FlushHardLinks();
       return false;
     } catch (...) {
-      KeepForTheEnd(own, node);
+      KeepForTheEnd(own, back());
       throw;
     }
-    std::vector<ScanNode*> shared;
+    std::vector<Waiting> shared;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      local.insert(local.end(), children.rbegin(), children.rend());
-      if (local.size() > 1 && idleHint_.load(std::memory_order_relaxed) > 0) {
+      if (batch != nullptr) {
+        try {
+          local.push_back(Waiting{batch, nullptr, 0, batch->Count()});
+        } catch (...) {
+          delete batch;  // gives its folder's descriptor back: the scan fails
+          throw;
+        }
+      }
+      if (idleHint_.load(std::memory_order_relaxed) > 0) {
         // Share the shallowest waiting folders: they carry the largest parts of the tree. The
         // worker keeps the deepest, so that a chain stays on one thread instead of being
         // handed from thread to thread at every level.
-        const auto share = static_cast<std::ptrdiff_t>(local.size() / 2);
-        shared.assign(local.begin(), local.begin() + share);
-        local.erase(local.begin(), local.begin() + share);
+        const std::size_t waiting = Folders(local);
+        if (waiting > 1) {
+          TakeBottom(local, waiting / 2, shared);
+        }
       }
     }
     if (!shared.empty()) {
@@ -238,10 +321,9 @@ bool ScanPool::WorkLoop(const std::function<void()>* tick, bool last, int slot) 
   }
 }
 
-void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children) {
-  children.clear();
+ScanBatch* ScanPool::ListFolder(ScanNode& node, FolderStep& step) {
   if (context_.Stopping() || node.foreign >= 0) {
-    return;  // another file system: counted as 0 bytes, its mount point never examined
+    return nullptr;  // another file system: counted as 0 bytes, its mount point never examined
   }
   int openError = 0;
   std::optional<InCallMark> inCall(std::in_place);
@@ -256,6 +338,7 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
     return false;
   };
   std::shared_ptr<HeldFolder> folder;
+  std::unique_ptr<ScanBatch> batch;
   FolderStep::Outcome outcome;
   int foreign = -1;
   try {
@@ -268,18 +351,16 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
       foreign = context_.AddForeign(std::move(outcome.foreign));
     }
     if (outcome.entered) {
-      MakeChildren(node, step, children);
+      batch.reset(MakeBatch(node, step));
     }
-    if (!children.empty() && held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
+    step.ReleaseWideListing();
+    if (batch && held_.fetch_add(1, std::memory_order_relaxed) < holdCap_.load(std::memory_order_relaxed)) {
       folder = std::make_shared<HeldFolder>(context_.lister, handle, held_);
-    } else if (!children.empty()) {
+    } else if (batch) {
       held_.fetch_sub(1, std::memory_order_relaxed);
     }
   } catch (...) {
-    for (ScanNode* child : children) {
-      delete child;
-    }
-    children.clear();
+    batch.reset();
     if (handle != DirectoryLister::kNoFolder && !folder) {
       context_.lister.Close(handle);
     }
@@ -297,36 +378,41 @@ void ScanPool::ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode
     node.skipped.store(true, std::memory_order_relaxed);
   }
   node.total.Add(outcome.files);
-  if (children.empty()) {
-    return;
+  if (!batch) {
+    return nullptr;
   }
   node.identity = step.Identity();
   node.hasSubFolders = true;
-  node.subfolders = static_cast<std::uint32_t>(children.size());
+  node.subfolders = batch->Count();
   node.held = folder;
-  for (ScanNode* child : children) {
-    child->parentFolder = folder;
-  }
-  node.pending.fetch_add(static_cast<int>(children.size()), std::memory_order_relaxed);
+  batch->folder = std::move(folder);
+  node.pending.fetch_add(static_cast<int>(batch->Count()), std::memory_order_relaxed);
+  return batch.release();
 }
 
-void ScanPool::MakeChildren(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children) {
+ScanBatch* ScanPool::MakeBatch(ScanNode& node, FolderStep& step) {
   const FolderListing& subfolders = step.Subfolders();
-  const auto* mounts = static_cast<const MountNode*>(node.mounts);
-  for (const FolderEntry& entry : subfolders.entries) {
-    auto* child = new ScanNode;
-    children.push_back(child);
-    child->parent = &node;
-    child->name.assign(subfolders.Name(entry), entry.nameLength);
-    child->id = context_.NewId(step.ids);
-    if (mounts != nullptr) {
-      const auto at = mounts->children.find(QByteArray::fromStdString(child->name));
-      if (at != mounts->children.end()) {
-        child->mounts = at->second.get();
-        child->foreign = at->second->foreign;
-      }
-    }
+  if (subfolders.entries.empty()) {
+    return nullptr;
   }
+  const auto count = static_cast<std::uint32_t>(subfolders.entries.size());
+  std::size_t bytes = 0;
+  for (const FolderEntry& entry : subfolders.entries) {
+    bytes += entry.nameLength + 1;
+  }
+  auto batch = std::make_unique<ScanBatch>();
+  batch->parent = &node;
+  batch->names.reserve(bytes);
+  batch->offsets.reserve(count + 1);
+  for (const FolderEntry& entry : subfolders.entries) {
+    batch->offsets.push_back(static_cast<std::uint32_t>(batch->names.size()));
+    const char* name = subfolders.Name(entry);
+    batch->names.insert(batch->names.end(), name, name + entry.nameLength + 1);
+  }
+  batch->offsets.push_back(static_cast<std::uint32_t>(batch->names.size()));
+  batch->firstId = context_.NewIds(step.ids, count);
+  batch->left.store(count, std::memory_order_relaxed);
+  return batch.release();
 }
 
 void ScanPool::Finish(ScanNode* node) {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "ScanContext.h"
 
 struct ScanNode;
+struct ScanBatch;
 struct HeldFolder;
 
 // The walk of a whole chosen folder: a shared stack of folders still to read, taken by the
@@ -89,14 +92,33 @@ class ScanPool {
     int foreign = -1;  // index in ScanContext::foreign when another file system is mounted here
   };
 
-  void Push(const std::vector<ScanNode*>& nodes);
+  // Folders still to read: `count` subfolders of a listed folder from its `first` on, whose
+  // nodes are made as they are taken (the first one first); or a node already made (the
+  // root, a folder handed back), with `batch` null and `count` 1.
+  struct Waiting {
+    ScanBatch* batch = nullptr;
+    ScanNode* node = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t count = 1;
+  };
+  // How many folders `work` holds.
+  static std::size_t Folders(const std::vector<Waiting>& work);
+  // Moves `folders` folders from the bottom of `from` (those it would take last) to `to`.
+  static void TakeBottom(std::vector<Waiting>& from, std::size_t folders, std::vector<Waiting>& to);
+  // Takes the folder at the top of `from` (not empty).
+  static Waiting TakeTop(std::vector<Waiting>& from);
+  // The node of one waiting folder: made from its batch, which is freed with its last node.
+  ScanNode* MakeNode(const Waiting& work);
+
+  void Push(const std::vector<Waiting>& work);
   // False when the worker left for want of memory, its folders handed back.
   bool WorkLoop(const std::function<void()>* tick, bool last, int slot);
   void MarkDone();
 
   // One folder's step. Once the scan stops, the folders still waiting are finished unread.
-  void ListFolder(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
-  void MakeChildren(ScanNode& node, FolderStep& step, std::vector<ScanNode*>& children);
+  // Its subfolders come back as a batch, or null when it has none.
+  ScanBatch* ListFolder(ScanNode& node, FolderStep& step);
+  ScanBatch* MakeBatch(ScanNode& node, FolderStep& step);
   void ReadMountTable(ScanNode& root, int handle);
 
   // Opens the folder of `node`; kNoFolder with `error` set when it cannot.
@@ -127,7 +149,7 @@ class ScanPool {
   // A semaphore rather than a timed condition wait, which ThreadSanitizer cannot follow.
   std::counting_semaphore<> wake_{0};
   std::atomic<bool> over_{false};  // the walk ended, or its workers left it
-  std::vector<ScanNode*> stack_;
+  std::vector<Waiting> stack_;
   bool done_ = false;
   bool leaving_ = false;  // LetIdleLeave
   bool abandoned_ = false;
@@ -137,10 +159,10 @@ class ScanPool {
   // Each worker's own folders still to read, deepest last, under `mutex_` (Rebalance takes
   // them from a worker that is inside a call).
   struct Local {
-    std::vector<ScanNode*> nodes;
+    std::vector<Waiting> nodes;
   };
   std::vector<Local> locals_;  // per worker slot
   // The folder whose step failed goes back on its worker's stack, so that the pool frees it
   // (and the folders above it) when the failed scan ends.
-  void KeepForTheEnd(Local& own, ScanNode* node);
+  void KeepForTheEnd(Local& own, const Waiting& work);
 };

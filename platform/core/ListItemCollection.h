@@ -9,6 +9,7 @@
 
 #include "DisplayText.h"
 #include "ListItem.h"
+#include "PackedRows.h"
 
 // One row to append: its key, column 0, the size it stands for and its two shares (of the
 // selected folder and of the root, fractions of 1), which columns 1 to 3 show as
@@ -52,4 +53,25 @@ class ListItemCollection {
   // The same for rows whose keys the caller knows to be unique and new to the list (one
   // folder's children and the folder itself): a list may then keep them without a key index.
   virtual void AddUniqueRows(std::vector<ListRow> rows) { AddRows(std::move(rows)); }
+  // The same for rows given packed; a list may keep them so, a row costing a few numbers.
+  virtual void AddPackedRows(PackedRows rows) {
+    std::vector<ListRow> each;
+    each.reserve(rows.rows.size());
+    for (const PackedRows::Row& packed : rows.rows) {
+      ListRow& row = each.emplace_back();
+      row.key = rows.KeyOf(packed.entry);
+      row.text = rows.texts.At(static_cast<int>(packed.entry));
+      row.size = packed.size;
+      row.shares = rows.SharesOf(packed.size);
+      row.name = rows.names.At(static_cast<int>(packed.entry));
+      if (row.name.isEmpty()) {
+        row.name = row.text;
+      }
+      if (const auto detail = rows.details.find(packed.entry); detail != rows.details.end()) {
+        row.exactBytes = detail->second.exactBytes;
+        row.note = detail->second.note;
+      }
+    }
+    AddUniqueRows(std::move(each));
+  }
 };

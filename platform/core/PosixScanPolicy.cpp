@@ -144,6 +144,8 @@ int PosixScanPolicy::ThreadsWaitingOnStorage(const std::vector<int>& threads) {
   }));
 }
 
+void PosixScanPolicy::ReleaseFreeMemory() { ::malloc_trim(0); }
+
 PosixScanPolicy& PosixScanPolicy::Shared() {
   static PosixScanPolicy policy;
   return policy;

@@ -30,6 +30,11 @@ class PosixScanPolicy : public ScanPolicy {
   ScanThread StartThread(std::function<void()> work) override;
   int CurrentThreadId() override;
   int ThreadsWaitingOnStorage(const std::vector<int>& threads) override;
+  // malloc_trim: the folders a walk had waiting and its listings were allocated by the
+  // workers, each in a malloc arena of its own that keeps freed pages resident and that no
+  // other thread allocates from; given back, a scan of 100,000 folders leaves its records
+  // resident and not some 20 MB more. A few milliseconds when there is much to give back.
+  void ReleaseFreeMemory() override;
 
   // The state letter of a thread of this process ("R" running or runnable, "S" asleep,
   // "D" asleep for the disk, ...), or 0 once it has ended.

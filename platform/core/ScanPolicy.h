@@ -37,6 +37,9 @@ class ScanPolicy {
   // the answer of a FUSE or network file system, whose waits are interruptible sleeps and
   // look like any other sleep from outside (a thread that has ended counts as not waiting).
   virtual int ThreadsWaitingOnStorage(const std::vector<int>& threads) = 0;
+  // Gives the memory that the process's threads freed but their allocators keep back to the
+  // system; called once a scan's walk has ended. Nothing by default.
+  virtual void ReleaseFreeMemory() {}
 
   // The number of workers a scan should have after one look at its `workers`, of which
   // `waiting` sleep for the storage and `idle` wait for work, never above `bound`. Workers

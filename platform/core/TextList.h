@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
+#include "TextPack.h"
+
 // A plain list of text lines, shown in the order they were added.
 class TextList {
  public:
@@ -21,6 +26,13 @@ class TextList {
   virtual void AddPrefixed(const QString& prefix, const QStringList& texts) {
     for (const QString& text : texts) {
       AddItem(prefix + text);
+    }
+  }
+  // The same for the texts of `texts` at `entries`, in the order of `entries`; a list may
+  // keep the pack and the entries and write a line only when it is shown.
+  virtual void AddPrefixed(const QString& prefix, const TextPack& texts, const std::vector<std::uint32_t>& entries) {
+    for (const std::uint32_t entry : entries) {
+      AddItem(QString(prefix).append(texts.View(static_cast<int>(entry))));
     }
   }
   virtual int ListCount() const = 0;

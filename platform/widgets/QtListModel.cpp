@@ -19,6 +19,9 @@ void QtListModel::Clear() {
   beginResetModel();
   // Released, not only emptied: a wide folder's rows leave no room behind them.
   std::vector<Row>().swap(rows_);
+  std::vector<Own>().swap(own_);
+  packed_ = PackedRows{};
+  hasPacked_ = false;
   givenTexts_.clear();
   keys_ = {};
   keysComplete_ = true;
@@ -34,8 +37,9 @@ void QtListModel::IndexKeys() {
   }
   keys_.reserve(static_cast<qsizetype>(rows_.size()));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (!rows_[i].key.isEmpty()) {
-      keys_.insert(rows_[i].key, static_cast<int>(i));
+    const QString key = KeyOf(static_cast<int>(i));
+    if (!key.isEmpty()) {
+      keys_.insert(key, static_cast<int>(i));
     }
   }
   keysComplete_ = true;
@@ -90,6 +94,7 @@ void QtListModel::Append(std::vector<ListRow>& rows, std::size_t count, bool ind
   const int first = Count();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
   rows_.reserve(rows_.size() + count);
+  own_.reserve(own_.size() + count);
   const bool sorted = !order_.empty() || !place_.empty();
   for (std::size_t i = 0; i < count; ++i) {
     ListRow& given = rows[i];
@@ -97,14 +102,96 @@ void QtListModel::Append(std::vector<ListRow>& rows, std::size_t count, bool ind
     if (indexed && !given.key.isEmpty()) {
       keys_.insert(given.key, row);
     }
-    rows_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.size, given.shares, true,
-                     given.exactBytes, std::move(given.note)});
+    rows_.push_back({given.size, static_cast<std::uint32_t>(own_.size()), false, true});
+    own_.push_back({std::move(given.key), std::move(given.text), std::move(given.name), given.shares, given.exactBytes,
+                    std::move(given.note)});
     if (sorted) {
       order_.push_back(row);  // rows added to a sorted list come last
       place_.push_back(row);
     }
   }
   endInsertRows();
+}
+
+void QtListModel::AddPackedRows(PackedRows rows) {
+  if (hasPacked_) {
+    ListItemCollection::AddPackedRows(std::move(rows));
+    return;
+  }
+  if (rows.rows.empty()) {
+    return;
+  }
+  const bool indexed = keysComplete_ && !rows_.empty();
+  if (rows_.empty()) {
+    keysComplete_ = false;  // into an empty list the index waits for a later Add
+  }
+  const int first = Count();
+  const std::size_t count = rows.rows.size();
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(count) - 1);
+  rows_.reserve(rows_.size() + count);
+  const bool sorted = !order_.empty() || !place_.empty();
+  packed_ = std::move(rows);
+  hasPacked_ = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const PackedRows::Row& given = packed_.rows[i];
+    const int row = first + static_cast<int>(i);
+    rows_.push_back({given.size, given.entry, true, true});
+    if (indexed) {
+      keys_.insert(packed_.KeyOf(given.entry), row);
+    }
+    if (sorted) {
+      order_.push_back(row);
+      place_.push_back(row);
+    }
+  }
+  // The rows are kept in rows_: the packs and details are all that packed_ keeps.
+  std::vector<PackedRows::Row>().swap(packed_.rows);
+  endInsertRows();
+}
+
+QString QtListModel::KeyOf(int row) const {
+  const Row& r = rows_[static_cast<std::size_t>(row)];
+  return r.packed ? packed_.KeyOf(r.at) : own_[r.at].key;
+}
+
+QString QtListModel::TextOf(const Row& row) const {
+  return row.packed ? packed_.texts.At(static_cast<int>(row.at)) : own_[row.at].text;
+}
+
+QString QtListModel::NoteOf(const Row& row) const {
+  if (!row.packed) {
+    return own_[row.at].note;
+  }
+  const auto detail = packed_.details.find(row.at);
+  return detail != packed_.details.end() ? detail->second.note : QString();
+}
+
+unsigned __int128 QtListModel::ExactOf(const Row& row) const {
+  if (!row.packed) {
+    return own_[row.at].exactBytes;
+  }
+  const auto detail = packed_.details.find(row.at);
+  return detail != packed_.details.end() ? detail->second.exactBytes : 0;
+}
+
+double QtListModel::ShareOf(const Row& row, int column) const {
+  const auto at = static_cast<std::size_t>(column - 2);
+  return row.packed ? PackedRows::Share(row.size, packed_.of[at]) : own_[row.at].shares[at];
+}
+
+void QtListModel::SetSizeOf(int row, double bytes) {
+  Row& r = rows_[static_cast<std::size_t>(row)];
+  if (r.packed) {
+    // A packed row's shares follow its size: it keeps its own, as a row given its texts.
+    own_.push_back({KeyOf(row), TextOf(r), SortName(r), {ShareOf(r, 2), ShareOf(r, 3)}, ExactOf(r), NoteOf(r)});
+    r.at = static_cast<std::uint32_t>(own_.size() - 1);
+    r.packed = false;
+  }
+  r.size = bytes;
+}
+
+bool QtListModel::KeyIs(const Row& row, const QString& key) const {
+  return row.packed ? packed_.KeyIs(row.at, key) : own_[row.at].key == key;
 }
 
 ListItem& QtListModel::Item(int index) {
@@ -125,7 +212,7 @@ QtListItem& QtListModel::Handle(int row) const {
 QString QtListModel::CellText(int row, int column) const {
   const Row& r = rows_[static_cast<std::size_t>(row)];
   if (column == 0) {
-    return r.text;
+    return TextOf(r);
   }
   if (!givenTexts_.empty()) {
     const auto given = givenTexts_.find(row);
@@ -137,7 +224,7 @@ QString QtListModel::CellText(int row, int column) const {
   if (!r.numbers) {
     return {};
   }
-  return column == 1 ? DisplayText::Size(r.size) : DisplayText::Share(r.shares[static_cast<std::size_t>(column - 2)]);
+  return column == 1 ? DisplayText::Size(r.size) : DisplayText::Share(ShareOf(r, column));
 }
 
 void QtListModel::SetCellText(int row, int column, const QString& text) {
@@ -179,7 +266,7 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
       return QString();
     }
     QStringList lines;
-    if (const QString& note = rows_[static_cast<std::size_t>(row)].note; !note.isEmpty()) {
+    if (const QString note = NoteOf(rows_[static_cast<std::size_t>(row)]); !note.isEmpty()) {
       lines.append(DisplayText::SpokenLines(note));
     }
     if (const QString more = RowLines(row); !more.isEmpty()) {
@@ -205,7 +292,7 @@ QVariant QtListModel::headerData(int section, Qt::Orientation orientation, int r
 QString QtListModel::SpokenText(int row, int column) const {
   const Row& r = rows_[static_cast<std::size_t>(row)];
   if (column == 0) {
-    return DisplayText::SpokenName(r.text);
+    return DisplayText::SpokenName(TextOf(r));
   }
   if (!givenTexts_.empty()) {
     const auto given = givenTexts_.find(row);
@@ -218,5 +305,5 @@ QString QtListModel::SpokenText(int row, int column) const {
     return {};
   }
   return column == 1 ? DisplayText::SpokenSize(r.size)
-                     : DisplayText::SpokenShare(r.shares[static_cast<std::size_t>(column - 2)]);
+                     : DisplayText::SpokenShare(ShareOf(r, column));
 }

@@ -39,15 +39,18 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   // One insertion for all the rows, so that a breakdown of many rows costs one layout.
   void AddRows(std::vector<ListRow> rows) override;
   void AddUniqueRows(std::vector<ListRow> rows) override;
+  // Keeps the rows packed (the first batch of packed rows only: a later one is added as
+  // ListRows), their keys indexed when a later Add needs them.
+  void AddPackedRows(PackedRows rows) override;
 
   // The row the views show at `viewRow` (0-based); throws KeyError for a missing one.
   const QtListItem& RowAt(int viewRow) const;
 
   // The parts of the row at adding position `row` (0-based, unchecked), as QtListItem reads
   // and writes them. A cell text set here replaces the one written from the numbers.
-  QString KeyOf(int row) const { return rows_[static_cast<std::size_t>(row)].key; }
+  QString KeyOf(int row) const;
   double SizeOf(int row) const { return rows_[static_cast<std::size_t>(row)].size; }
-  void SetSizeOf(int row, double bytes) { rows_[static_cast<std::size_t>(row)].size = bytes; }
+  void SetSizeOf(int row, double bytes);
   QString CellText(int row, int column) const;
   // The cell's value as a screen reader speaks it: units as words, shares without a leading
   // zero, half-width kana made full-width ("195.3 kilobytes", "7.14 %"). AccessibleTextRole
@@ -77,18 +80,28 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   // The lines SetRowLines gives for adding position `row`, or an empty text.
   QString RowLines(int row) const;
   std::function<QString(const QString& key)> rowLines_;
+  // A row: its size, and where the rest is: in own_, or in packed_ by entry.
   struct Row {
+    double size = 0;
+    std::uint32_t at = 0;
+    bool packed = false;
+    bool numbers = false;  // columns 1 to 3 written from size and shares
+  };
+  // The texts and shares of a row added as a ListRow (name, exactBytes and note as ListRow's).
+  struct Own {
     QString key;
     QString text;
-    QString name;  // as ListRow's
-    double size = 0;
+    QString name;
     std::array<double, 2> shares{};
-    bool numbers = false;  // columns 1 to 3 written from size and shares
-    unsigned __int128 exactBytes = 0;  // as ListRow's
+    unsigned __int128 exactBytes = 0;
     QString note;
   };
 
   std::vector<Row> rows_;
+  std::vector<Own> own_;
+  // The one batch of packed rows the list keeps packed; a later batch is added as ListRows.
+  PackedRows packed_;
+  bool hasPacked_ = false;
   // Cell texts given by SetCellText, by row and column 1 to 3.
   struct GivenTexts {
     std::array<QString, 3> texts;
@@ -111,6 +124,12 @@ class QtListModel : public QAbstractTableModel, public ListItemCollection {
   void IndexKeys();
   // Appends rows, keys already checked; `indexed` adds them to the key index.
   void Append(std::vector<ListRow>& rows, std::size_t count, bool indexed);
+  // The parts of a row, wherever they are kept.
+  QString TextOf(const Row& row) const;
+  QString NoteOf(const Row& row) const;
+  unsigned __int128 ExactOf(const Row& row) const;
+  double ShareOf(const Row& row, int column) const;
+  bool KeyIs(const Row& row, const QString& key) const;
   // The name the order by name sorts the row by.
   QString SortName(const Row& row) const;
   QString ToolTip(int row) const;

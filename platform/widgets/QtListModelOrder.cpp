@@ -27,13 +27,18 @@ const QtListItem& QtListModel::RowAt(int viewRow) const {
 }
 
 QString QtListModel::SortName(const Row& row) const {
-  if (!row.name.isEmpty()) {
-    return row.name;
+  if (row.packed) {
+    const QStringView name = packed_.names.View(static_cast<int>(row.at));
+    return name.isEmpty() ? TextOf(row) : name.toString();
   }
-  if (row.key.size() > 1 && row.key.endsWith(QLatin1Char('/'))) {
-    return FolderKey::Name(row.key).toString();
+  const Own& own = own_[row.at];
+  if (!own.name.isEmpty()) {
+    return own.name;
   }
-  return row.text;
+  if (own.key.size() > 1 && own.key.endsWith(QLatin1Char('/'))) {
+    return FolderKey::Name(own.key).toString();
+  }
+  return own.text;
 }
 
 void QtListModel::sort(int column, Qt::SortOrder order) {
@@ -85,11 +90,11 @@ void QtListModel::sort(int column, Qt::SortOrder order) {
 QString QtListModel::ToolTip(int row) const {
   const Row& given = rows_[static_cast<std::size_t>(row)];
   QStringList lines{FileName::ForDisplay(CellText(row, 0)),
-                    given.exactBytes != 0 ? DisplayText::ExactBytes(given.exactBytes) : DisplayText::Bytes(SizeOf(row)),
+                    ExactOf(given) != 0 ? DisplayText::ExactBytes(ExactOf(given)) : DisplayText::Bytes(SizeOf(row)),
                     headers_[2] + QStringLiteral(": ") + CellText(row, 2),
                     headers_[3] + QStringLiteral(": ") + CellText(row, 3)};
-  if (!given.note.isEmpty()) {
-    lines.append(given.note);  // why the folder is marked
+  if (const QString note = NoteOf(given); !note.isEmpty()) {
+    lines.append(note);  // why the folder is marked
   }
   if (const QString more = RowLines(row); !more.isEmpty()) {
     lines.append(more);
@@ -98,12 +103,12 @@ QString QtListModel::ToolTip(int row) const {
 }
 
 QString QtListModel::RowLines(int row) const {
-  return rowLines_ ? rowLines_(rows_[static_cast<std::size_t>(row)].key) : QString();
+  return rowLines_ ? rowLines_(KeyOf(row)) : QString();
 }
 
 void QtListModel::RowLinesChanged(const QString& key) {
   for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].key == key) {
+    if (KeyIs(rows_[row], key)) {
       const int shown = ViewRow(static_cast<int>(row));
       emit dataChanged(index(shown, 0), index(shown, QtListItem::kColumns - 1),
                        {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});

@@ -54,4 +54,31 @@ TEST(QtTextListTest, PrefixedLinesReadAsJoined) {
   EXPECT_EQ(Shown(list, 2), QStringLiteral("Other - caf\uFFFD"));
 }
 
+TEST(QtTextListTest, PackedLinesReadInTheOrderOfTheirEntries) {
+  QtTextList list;
+  TextPack pack;
+  for (const QString& text : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("caf") + QChar(0xDCE9)}) {
+    pack.Append(text);
+  }
+  list.AddItem("first");
+  list.AddPrefixed("Other - ", pack, {2, 0, 1, 0});
+  list.AddPrefixed("Other - ", pack, {});
+  list.AddItem("b:47.0%");
+  list.AddPrefixed(QString(), pack, {1});
+  list.AddItem("last");
+  const QStringList expected{"first",   "Other - caf" + QString(QChar(0xDCE9)), "Other - a", "Other - b", "Other - a",
+                             "b:47.0%", "b",                                    "last"};
+  ASSERT_EQ(list.ListCount(), expected.size());
+  for (int i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(list.List(i), expected[i]) << i;
+  }
+  EXPECT_EQ(Shown(list, 1), QStringLiteral("Other - caf\uFFFD"));
+  EXPECT_EQ(list.model()->index(4, 0).data(Qt::AccessibleTextRole).toString(), "Other - a");
+  EXPECT_EQ(list.List(8), "");
+  list.Clear();
+  EXPECT_EQ(list.ListCount(), 0);
+  list.AddPrefixed("Other - ", pack, {1});
+  EXPECT_EQ(list.List(0), "Other - b");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -134,6 +135,52 @@ TEST(ParallelFolderScanner, FewDescriptorsOnADeepBushyChain) {
                                  [&](const auto& record) { return record.first == tree.Root(); });
   ASSERT_NE(root, reference.end());
   EXPECT_EQ(root->second, QStringLiteral("1") + QString::number(60 * 61 / 2));
+}
+
+// A folder of thousands of subfolders, a few of which hold subfolders of their own: the
+// walk hands its subfolders out a share at a time, to every thread count and under a small
+// descriptor bound alike.
+TEST(ParallelFolderScanner, AWideFolderGivesTheSequentialRecords) {
+  TempTree tree;
+  constexpr int kWide = 5000;
+  constexpr int kInner = 40;
+  std::int64_t bytes = 0;
+  int folders = 1;
+  for (int i = 0; i < kWide; ++i) {
+    const QByteArray name = "w" + QByteArray::number(i);
+    tree.Folder(name);
+    tree.File(name + "/f", i + 1);
+    bytes += i + 1;
+    ++folders;
+    // Some hold many subfolders, some a few.
+    const int inner = i % 1000 == 0 ? kInner : i % 7 == 0 ? i % 3 + 1 : 0;
+    for (int j = 0; j < inner; ++j) {
+      tree.Folder(name + "/s" + QByteArray::number(j));
+      tree.File(name + "/s" + QByteArray::number(j) + "/g", 2);
+      bytes += 2;
+      ++folders;
+    }
+  }
+  CountingLister lister;
+  const Records reference = Sequential(lister, tree.RootKey());
+  ASSERT_EQ(reference.size(), static_cast<std::size_t>(folders));
+  const auto root = std::find_if(reference.begin(), reference.end(),
+                                 [&](const auto& record) { return record.first == tree.Root(); });
+  ASSERT_NE(root, reference.end());
+  EXPECT_EQ(root->second, QStringLiteral("1") + QString::number(bytes));
+  for (int maxHeld : {2, 1 << 20}) {
+    for (int threads : {2, 8}) {
+      CountingLister counted;
+      TestPolicy policy(threads);
+      ParallelFolderScanner scanner(counted, policy);
+      scanner.SetMaxHeldFolders(maxHeld);
+      FolderInfo records;
+      ASSERT_EQ(scanner.Scan(tree.RootKey(), records), ScanOutcome::Completed);
+      EXPECT_EQ(records.Records(), reference) << maxHeld << ", threads " << threads;
+      EXPECT_EQ(records.Position(tree.RootKey()), records.Count());
+      EXPECT_EQ(counted.open.load(), 0) << maxHeld << ", threads " << threads;
+    }
+  }
 }
 
 // With no worker thread to start, the calling thread walks alone and still calls progress.
