@@ -15,6 +15,7 @@
 #include "PictureBox.h"
 #include "PieHitTest.h"
 #include "QtTextList.h"
+#include "ShownText.h"
 #include "cPieChart.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST_P(cPieChartWedgeTest, SlicesTakeTheirColoursClockwiseFromTheRight) {
     r.Add(c.sizes[i], QString::fromLatin1(names[i]));
   }
   r.chart.Draw();
-  EXPECT_EQ(r.Legend(), c.legend);
+  EXPECT_EQ(r.Legend(), NumbersInUserLocale(c.legend));
 
   double total = 0;
   for (const auto& section : *r.chart.Sections()) {

@@ -9,6 +9,7 @@
 
 #include "LegendLines.h"
 #include "RecordingSurface.h"
+#include "ShownText.h"
 #include "cPieChart.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(cPieChartTest, TwoHalvesGiveWedgesFromEndPointToStartPoint) {
                    "Line outlined 158,270 14,18 80000008", "Line filled 159,271 12,16 80000014",
                    "CurrentX 161", "CurrentY 273", "Print A", "Line outlined 156,40 14,18 80000008",
                    "Line filled 157,41 12,16 80000014", "CurrentX 159", "CurrentY 43", "Print B"}));
-  EXPECT_EQ(c.legend.lines, QStringList({"A:50.0%", "B:50.0%"}));
+  EXPECT_EQ(c.legend.lines, NumbersInUserLocale(QStringList({"A:50.0%", "B:50.0%"})));
 }
 
 struct FrameCase {
@@ -139,7 +140,7 @@ TEST_P(cPieChartDrawTest, GroupsColoursAndWritesTheLegend) {
     c.Add(d.sizes[i], d.texts[static_cast<qsizetype>(i)], i < d.colors.size() ? d.colors[i] : -1);
   }
   c.chart.Draw();
-  EXPECT_EQ(c.legend.lines, d.legend);
+  EXPECT_EQ(c.legend.lines, NumbersInUserLocale(d.legend));
   EXPECT_EQ(c.SectionTexts(), d.sectionsAfter);
   EXPECT_EQ(c.surface.CallsOf(QStringLiteral("FillColor")), d.fills);
   EXPECT_EQ(c.surface.CallsOf(QStringLiteral("Print")), d.prints);
@@ -254,7 +255,8 @@ TEST(cPieChartTest, GroupingKeepsTheListsKeyComparison) {
   sections->Add(98, -1, QStringLiteral("big"), QStringLiteral("/r/big/"));
   c.chart.SetSections(sections);
   c.chart.Draw();
-  EXPECT_EQ(c.legend.lines, QStringList({"Other - X", "Other - x", "big:98.0%", kOther + ":2.0%"}));
+  EXPECT_EQ(c.legend.lines,
+            NumbersInUserLocale(QStringList({"Other - X", "Other - x", "big:98.0%", kOther + ":2.0%"})));
 }
 
 // Extents round half to even before the box is laid out around the anchor.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QtListView.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(ListFixture, RowsAreFourCellsNamedByTheirColumns) {
       QAccessibleInterface* cell = table->cellAt(row, column);
       ASSERT_NE(cell, nullptr);
       EXPECT_EQ(cell->role(), QAccessible::Cell);
-      EXPECT_EQ(cell->text(QAccessible::Name), rows[row][column]) << row << "," << column;
+      EXPECT_EQ(cell->text(QAccessible::Name), NumbersInUserLocale(rows[row][column])) << row << "," << column;
       EXPECT_EQ(table->columnDescription(column), kSpokenHeaders[column]);
       // The name says the column; nothing follows a cell without a mark.
       EXPECT_EQ(cell->text(QAccessible::Description), QString());
@@ -73,7 +74,7 @@ TEST_F(ListFixture, RowsAreFourCellsNamedByTheirColumns) {
     }
   }
   // What the window shows does not change.
-  EXPECT_EQ(view.model()->data(view.model()->index(0, 1)).toString(), QStringLiteral("1.0 kb"));
+  EXPECT_EQ(view.model()->data(view.model()->index(0, 1)).toString(), InUserLocale("1.0 kb"));
   EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), kHeaders[1]);
 }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "PictureBox.h"
+#include "ShownText.h"
 #include "WidgetInput.h"
 
 namespace {
@@ -138,11 +139,11 @@ TEST_F(PictureBoxKeysTest, AScreenReaderSeesOneChildPerSliceInDrawingOrder) {
     EXPECT_EQ(chart->childAt(middle.x(), middle.y()), slice);
   }
   // In words a voice reads: no middle dot, no leading zero, the percent sign apart.
-  EXPECT_EQ(chart->child(1)->text(QAccessible::Description), QStringLiteral("70 bytes, 70.00 %"));
+  EXPECT_EQ(chart->child(1)->text(QAccessible::Description), NumbersInUserLocale(QStringLiteral("70 bytes, 70.00 %")));
   EXPECT_EQ(chart->child(2)->text(QAccessible::Description),
-            QStringLiteral("10 bytes, 10.00 %\na, 6 bytes, 6.00 %\nb, 4 bytes, 4.00 %"));
+            NumbersInUserLocale(QStringLiteral("10 bytes, 10.00 %\na, 6 bytes, 6.00 %\nb, 4 bytes, 4.00 %")));
   // The chart names its current slice, not the legend's lines.
-  EXPECT_EQ(chart->text(QAccessible::Description), QStringLiteral("ファイル, 20 bytes, 20.00 %"));
+  EXPECT_EQ(chart->text(QAccessible::Description), NumbersInUserLocale(QStringLiteral("ファイル, 20 bytes, 20.00 %")));
 
   box->setFocus(Qt::TabFocusReason);
   Key(*box, Qt::Key_Right);

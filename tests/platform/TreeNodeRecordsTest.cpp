@@ -10,6 +10,7 @@
 #include "FileName.h"
 #include "KeyError.h"
 #include "QtTreeView.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(TreeNodeRecords, TheModelAnswersEveryRoleFromTheRecord) {
   const QModelIndex a = view.IndexOf(nodes.Item("/r/a/"));
   EXPECT_EQ(a.data(Qt::DisplayRole).toString(), DisplayText::NodeText(u"a", 2048));
   // Spoken, not shown: the unit a word, no brackets or direction marks.
-  EXPECT_EQ(a.data(Qt::AccessibleTextRole).toString(), QStringLiteral("a, 2.0 kilobytes"));
+  EXPECT_EQ(a.data(Qt::AccessibleTextRole).toString(), NumbersInUserLocale(QStringLiteral("a, 2.0 kilobytes")));
   EXPECT_FALSE(a.data(Qt::DecorationRole).isValid());
   EXPECT_FALSE(a.data(Qt::ToolTipRole).isValid());
   EXPECT_FALSE(a.data(Qt::AccessibleDescriptionRole).isValid());
