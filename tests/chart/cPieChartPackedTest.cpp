@@ -51,14 +51,19 @@ Drawn Finish(cPieChart& chart, const RecordingSurface& surface, const LegendLine
 QString TextOf(std::size_t i) { return QStringLiteral("s%1").arg(i); }
 QString KeyOf(std::size_t i) { return QStringLiteral("/r/s%1/").arg(i); }
 
+// A chart drawing on `surface` and writing `legend`, with no section yet.
+void Prepare(cPieChart& chart, RecordingSurface& surface, LegendLines& legend) {
+  chart.SetCanvas(&surface);
+  chart.SetLegend(&legend);
+  chart.SetSections(std::make_shared<cSections>(KeyCompare::Exact));
+}
+
 // The same sections through Sections() and Draw().
 Drawn DrawnPlainly(const std::vector<double>& sizes) {
   RecordingSurface surface(329, 241);
   LegendLines legend;
   cPieChart chart;
-  chart.SetCanvas(&surface);
-  chart.SetLegend(&legend);
-  chart.SetSections(std::make_shared<cSections>(KeyCompare::Exact));
+  Prepare(chart, surface, legend);
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     chart.Sections()->Add(sizes[i], -1, TextOf(i), KeyOf(i));
   }
@@ -72,9 +77,7 @@ Drawn DrawnPacked(const std::vector<double>& sizes) {
   RecordingSurface surface(329, 241);
   LegendLines legend;
   cPieChart chart;
-  chart.SetCanvas(&surface);
-  chart.SetLegend(&legend);
-  chart.SetSections(std::make_shared<cSections>(KeyCompare::Exact));
+  Prepare(chart, surface, legend);
   PackedSections packed;
   const std::size_t n = sizes.size();
   for (std::size_t entry = 0; entry < n; ++entry) {
