@@ -164,20 +164,14 @@ bool cNodePopulater::PopulateFromRecords(const QString& sStartFolder) {
   FolderListing listing;
   bool listed = false;
   std::exception_ptr failed;
-  const QByteArray path = FileName::ToBytes(sStartFolder);
   std::thread reader;
   try {
     reader = std::thread([&] {
-      const int folder = lister_->Open(DirectoryLister::kNoFolder, path.constData());
-      if (folder == DirectoryLister::kNoFolder) {
-        return;
-      }
       try {
-        listed = lister_->Read(folder, listing, ListingDetail::FoldersOnly);
+        listed = ListFolder(sStartFolder, listing);
       } catch (...) {
         failed = std::current_exception();
       }
-      lister_->Close(folder);
     });
   } catch (const std::system_error&) {
     return false;

@@ -140,6 +140,9 @@ class cNodePopulater {
   // another thread. False, changing nothing, for any other folder: the listing decides then.
   bool PopulateFromRecords(const QString& sStartFolder);
   bool SameFolders(const FolderListing& listing, std::uint32_t parent, std::size_t count) const;
+  // The folders of `sFolder` (its files too, sizes unread) into `listing`: false when it
+  // cannot be opened or its listing failed midway (`listing` then holds what was read).
+  bool ListFolder(const QString& sFolder, FolderListing& listing) const;
 
   // The children of `sStartFolder` named `names`: each node by name and size, its record and its key.
   std::vector<NewTreeNode> PrepareChildren(const QString& sStartFolder, const QStringList& names,

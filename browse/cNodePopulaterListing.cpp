@@ -21,13 +21,8 @@ std::int32_t cNodePopulater::GetSubFolders(const QString& sFolder, QStringList& 
   if (record && !record->entered) {
     return 0;
   }
-  const int folder = lister_->Open(DirectoryLister::kNoFolder, FileName::ToBytes(sFolder).constData());
-  if (folder == DirectoryLister::kNoFolder) {
-    return 0;
-  }
   FolderListing listing;
-  lister_->Read(folder, listing, ListingDetail::FoldersOnly);
-  lister_->Close(folder);
+  ListFolder(sFolder, listing);  // what a listing failing midway read still counts
 
   QStringList names;
   for (const FolderEntry& entry : listing.entries) {
@@ -45,6 +40,22 @@ std::int32_t cNodePopulater::GetSubFolders(const QString& sFolder, QStringList& 
   SortNames(names, 0, count - 1);
   asNames = std::move(names);
   return count;
+}
+
+bool cNodePopulater::ListFolder(const QString& sFolder, FolderListing& listing) const {
+  const int folder = lister_->Open(DirectoryLister::kNoFolder, FileName::ToBytes(sFolder).constData());
+  if (folder == DirectoryLister::kNoFolder) {
+    return false;
+  }
+  bool complete = false;
+  try {
+    complete = lister_->Read(folder, listing, ListingDetail::FoldersOnly);
+  } catch (...) {
+    lister_->Close(folder);
+    throw;
+  }
+  lister_->Close(folder);
+  return complete;
 }
 
 namespace {
